@@ -1,0 +1,12 @@
+// The mesh loader: sizes the arrays from the position file and reads each of
+// the three files straight into its array.
+#pragma once
+
+#include <string>
+
+#include "mesh/meshTypes.h"
+
+// Loads Vertices.sng, Normals.sng and Colors.sng from `folder`. Throws
+// platform::StartupError naming the file and the reason when a file cannot be
+// read, the count is 0 or too large, or the arrays cannot be allocated.
+void loadMesh(const std::string& folder, MeshArrays& mesh);

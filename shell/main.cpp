@@ -1,0 +1,21 @@
+// sngview: opens the window and raises its load event. A startup failure is
+// reported in one line on stderr and ends the program with status 1.
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "shell/frmMain.h"
+
+int main()
+{
+    try {
+        auto clock = platform::systemClock();
+        const std::string folder = platform::programFolder();
+        auto window = platform::openWindow(kWindowTitle);
+        frmMain form(*window, *clock, folder);
+        form.load();
+    } catch (const platform::StartupError& error) {
+        std::fprintf(stderr, "sngview: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
