@@ -1,0 +1,51 @@
+// sngtool: makes, converts and inspects the viewer's mesh files. Usage on
+// --help (stdout, status 0) and on bad arguments (stderr, status 2); errors
+// as one line on stderr with status 1.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/sngtool/commands.h"
+#include "tools/sngtool/toolError.h"
+
+namespace {
+
+void printUsage(std::FILE* out)
+{
+    std::fprintf(out, "usage: sngtool COMMAND [ARGUMENTS]\n\n"
+                      "Makes, converts and inspects the mesh files of the sngview viewer\n"
+                      "(Vertices.sng, Normals.sng, Colors.sng).\n\ncommands:\n");
+    for (const Command& command : commands())
+        std::fprintf(out, "  sngtool %s\n      %s\n", command.synopsis, command.summary);
+    std::fprintf(out, "\n  sngtool --help     this text\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        printUsage(stderr);
+        return 2;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        printUsage(stdout);
+        return 0;
+    }
+    for (const Command& command : commands()) {
+        if (name != command.name)
+            continue;
+        try {
+            return command.run(Arguments(argv + 2, argv + argc));
+        } catch (const ToolError& error) {
+            std::fprintf(stderr, "sngtool %s: %s\n", command.name, error.what());
+            if (error.status == 2)
+                std::fprintf(stderr, "usage: sngtool %s\n", command.synopsis);
+            return error.status;
+        }
+    }
+    std::fprintf(stderr, "sngtool: unknown command '%s'\n\n", name.c_str());
+    printUsage(stderr);
+    return 2;
+}
