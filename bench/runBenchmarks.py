@@ -1,0 +1,325 @@
+#!/usr/bin/env python3
+"""Runs the viewer's benchmarks against the reference renderer and prints one
+table: frame rate and main-thread CPU a frame, loading, peak memory, start-up
+and (when sngtool has it) conversion. Every comparison is made in paired,
+shuffled rounds inside one run, because the machine is shared and noisy.
+
+The viewer is measured as shipped: the frame counter is preloaded into it and
+ends it after a frame budget; nothing in the viewer is changed or configured.
+Usage: runBenchmarks.py BUILD_DIR [--smoke] [--rounds N] [--sizes 30k,300k,...]
+"""
+import argparse
+import os
+import platform
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SIZES = {"30k": 30_000, "300k": 300_000, "3M": 3_000_000, "12M": 12_000_000}
+MESH_FILES = ("Vertices.sng", "Normals.sng", "Colors.sng")
+# Thread counts of the software renderer: its own choice, then 2 and 1.
+THREADS = (None, 2, 1)
+
+
+def log(message):
+    print(message, file=sys.stderr, flush=True)
+
+
+class Bench:
+    def __init__(self, build, data, smoke, rounds, sizes, display):
+        self.build = build
+        self.data = data
+        self.smoke = smoke
+        self.rounds = rounds
+        self.sizes = sizes
+        self.display = display
+        self.viewer = os.path.join(build, "sngview")
+        self.reference = os.path.join(build, "bench", "referenceRenderer")
+        self.counter = os.path.join(build, "bench", "libframeCounter.so")
+        self.load_bench = os.path.join(build, "bench", "loadBench")
+        self.make_mesh = os.path.join(build, "bench", "makeBenchMesh")
+        self.out = os.path.join(data, "frameCounter.out")
+        self.rows = []
+
+    # --- meshes -------------------------------------------------------------
+
+    def mesh_folder(self, name):
+        """A folder with the generated mesh and its own copy of the viewer,
+        which reads the mesh files from the folder that holds it."""
+        folder = os.path.join(self.data, name)
+        os.makedirs(folder, exist_ok=True)
+        count = SIZES[name]
+        vertices = os.path.join(folder, "Vertices.sng")
+        if not os.path.exists(vertices) or os.path.getsize(vertices) != 12 * count:
+            log(f"generating the {name} mesh")
+            subprocess.run([self.make_mesh, folder, str(count)], check=True)
+        shutil.copy2(self.viewer, os.path.join(folder, "sngview"))
+        return folder
+
+    def default_folder(self):
+        """The viewer's default scene: the mesh files beside the built viewer."""
+        if not all(os.path.exists(os.path.join(self.build, f)) for f in MESH_FILES):
+            return None
+        folder = os.path.join(self.data, "default")
+        os.makedirs(folder, exist_ok=True)
+        for name in MESH_FILES:
+            shutil.copy2(os.path.join(self.build, name), folder)
+        shutil.copy2(self.viewer, os.path.join(folder, "sngview"))
+        return folder
+
+    def warm(self, folder):
+        subprocess.run(["cat"] + [os.path.join(folder, f) for f in MESH_FILES],
+                       stdout=subprocess.DEVNULL, check=True)
+
+    # --- one measured run ---------------------------------------------------
+
+    def command(self, program, folder):
+        if program == "viewer":
+            return [os.path.join(folder, "sngview")]
+        if program == "vbo":
+            return [self.reference, folder, "--vbo"]
+        return [self.reference, folder]
+
+    def run_frames(self, program, folder, threads, warmup, frames, seconds_ms):
+        """Runs a program with the frame counter; returns frames a second,
+        main-thread CPU ms a frame, seconds to the first swap and peak RSS."""
+        env = dict(os.environ, DISPLAY=self.display, LD_PRELOAD=self.counter,
+                   BENCH_OUT=self.out, BENCH_WARMUP=str(warmup), BENCH_FRAMES=str(frames),
+                   BENCH_SECONDS_MS=str(seconds_ms))
+        env.pop("LP_NUM_THREADS", None)
+        if threads is not None:
+            env["LP_NUM_THREADS"] = str(threads)
+        if os.path.exists(self.out):
+            os.remove(self.out)
+        env["BENCH_START_NS"] = str(time.monotonic_ns())
+        child = subprocess.Popen(self.command(program, folder), env=env, cwd=folder,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        deadline = time.monotonic() + 120
+        while True:
+            pid, status, usage = os.wait4(child.pid, os.WNOHANG)
+            if pid != 0:
+                break
+            if time.monotonic() > deadline:
+                child.kill()
+                raise RuntimeError(f"{program} on {folder} did not finish")
+            time.sleep(0.005)
+        child.returncode = os.waitstatus_to_exitcode(status)
+        errors = child.stderr.read().decode(errors="replace")
+        if child.returncode != 0 or not os.path.exists(self.out):
+            raise RuntimeError(f"{program} on {folder} failed ({child.returncode}): {errors.strip()}")
+        with open(self.out) as result:
+            counted, wall, cpu, first_swap = result.read().split()
+        counted, wall, cpu = int(counted), float(wall), float(cpu)
+        fps = counted / wall if counted else 0.0
+        cpu_ms = 1000 * cpu / counted if counted else 0.0
+        return fps, cpu_ms, float(first_swap), usage.ru_maxrss / 1024
+
+    # --- the benchmarks -----------------------------------------------------
+
+    def frame_budget(self, name):
+        if self.smoke:
+            return 2, 3, 100
+        # Frames take up to about half a second at 12M vertices: time at
+        # least three of them, and at least 0.7 s at every size.
+        return 2, 3, 700
+
+    def frame_rate(self):
+        peak = {}
+        for threads in THREADS if not self.smoke else (None,):
+            for name in self.sizes:
+                folder = self.mesh_folder(name)
+                self.warm(folder)
+                programs = ["viewer", "reference", "reference-again"]
+                if threads is None:
+                    programs.append("vbo")
+                results = {p: [] for p in programs}
+                for _ in range(self.rounds):
+                    order = programs[:]
+                    random.shuffle(order)
+                    for program in order:
+                        results[program].append(self.run_frames(program, folder, threads,
+                                                                *self.frame_budget(name)))
+                label = "default" if threads is None else str(threads)
+                log(f"frames {name} threads {label}: " + ", ".join(
+                    f"{p} {statistics.median(r[0] for r in results[p]):.1f} fps" for p in programs))
+                for program, title in (("viewer", "viewer / reference"),
+                                       ("reference-again", "A/A reference / reference"),
+                                       ("vbo", "VBO reference / reference")):
+                    if program not in results:
+                        continue
+                    fps_ratios = [a[0] / b[0] for a, b in zip(results[program], results["reference"])]
+                    cpu_ratios = [a[1] / b[1] for a, b in zip(results[program], results["reference"])]
+                    self.rows.append(("frames", name, label, title,
+                                      f"{statistics.median(r[0] for r in results[program]):.2f}",
+                                      f"{statistics.median(r[0] for r in results['reference']):.2f}",
+                                      spread(fps_ratios), spread(cpu_ratios),
+                                      goal(program, fps_ratios, cpu_ratios)))
+                if threads is None:
+                    peak[name] = (statistics.median(r[3] for r in results["viewer"]),
+                                  statistics.median(r[3] for r in results["reference"]))
+        for name, (viewer, reference) in peak.items():
+            self.rows.append(("peak RSS", name, "default", "viewer - reference",
+                              f"{viewer:.1f} MiB", f"{reference:.1f} MiB",
+                              f"{viewer - reference:+.1f} MiB", "",
+                              "met" if viewer <= reference + 10 else "MISSED"))
+
+    def load(self):
+        for name in [n for n in ("3M", "12M") if n in self.sizes] or self.sizes[:1]:
+            folder = self.mesh_folder(name)
+            files = [os.path.join(folder, f) for f in MESH_FILES]
+            self.warm(folder)
+            times = {"loader": [], "fread": [], "cat": []}
+            size = None
+            for _ in range(self.rounds):
+                order = list(times)
+                random.shuffle(order)
+                for method in order:
+                    if method == "cat":
+                        start = time.monotonic()
+                        subprocess.run(["cat"] + files, stdout=subprocess.DEVNULL, check=True)
+                        times["cat"].append(time.monotonic() - start)
+                        continue
+                    line = subprocess.run([self.load_bench, method, folder], check=True,
+                                          capture_output=True, text=True).stdout.split()
+                    times[method].append(float(line[0]))
+                    size = int(line[1])
+            megabytes = size / 1e6
+            ratios = [f / l for l, f in zip(times["loader"], times["fread"])]
+            cat_ratios = [f / c for c, f in zip(times["cat"], times["fread"])]
+            speed = {m: megabytes / statistics.median(t) for m, t in times.items()}
+            log(f"load {name}: " + ", ".join(f"{m} {s:.0f} MB/s" for m, s in speed.items()))
+            self.rows.append(("load", name, "", "loader / calloc+fread",
+                              f"{speed['loader']:.0f} MB/s", f"{speed['fread']:.0f} MB/s",
+                              spread(ratios), "", "met" if statistics.median(ratios) >= 2.5 else "MISSED"))
+            self.rows.append(("load", name, "", "cat / calloc+fread",
+                              f"{speed['cat']:.0f} MB/s", f"{speed['fread']:.0f} MB/s",
+                              spread(cat_ratios), "", ""))
+
+    def startup(self):
+        scenes = []
+        default = self.default_folder()
+        if default is not None:
+            scenes.append(("default", default))
+        big = "12M" if "12M" in self.sizes else self.sizes[-1]
+        scenes.append((big, self.mesh_folder(big)))
+        for name, folder in scenes:
+            self.warm(folder)
+            times = {"viewer": [], "reference": []}
+            for _ in range(self.rounds):
+                order = list(times)
+                random.shuffle(order)
+                for program in order:
+                    times[program].append(self.run_frames(program, folder, None, 1, 0, 0)[2])
+            ratios = [v / r for v, r in zip(times["viewer"], times["reference"])]
+            log(f"start-up {name}: viewer {statistics.median(times['viewer']):.3f} s, "
+                f"reference {statistics.median(times['reference']):.3f} s")
+            self.rows.append(("start-up", name, "default", "viewer / reference",
+                              f"{statistics.median(times['viewer']):.3f} s",
+                              f"{statistics.median(times['reference']):.3f} s",
+                              spread(ratios), "", "met" if statistics.median(ratios) <= 1.1 else "MISSED"))
+
+    def conversion(self):
+        """The conversion benchmark belongs to sngtool; it is run when there."""
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "convertBench")
+        if not os.access(script, os.X_OK):
+            return None
+        args = [script, self.build] + (["--smoke"] if self.smoke else [])
+        return subprocess.run(args, check=True, capture_output=True, text=True).stdout.strip()
+
+
+def spread(ratios):
+    ratios = sorted(ratios)
+    if len(ratios) < 4:
+        return f"{statistics.median(ratios):.3f} ({ratios[0]:.3f}-{ratios[-1]:.3f})"
+    q = statistics.quantiles(ratios, n=4)
+    return f"{statistics.median(ratios):.3f} (IQR {q[0]:.3f}-{q[2]:.3f}, range {ratios[0]:.3f}-{ratios[-1]:.3f})"
+
+
+def goal(program, fps_ratios, cpu_ratios):
+    if program != "viewer":
+        return ""
+    fps_met = statistics.median(fps_ratios) >= 0.97
+    cpu_met = statistics.median(cpu_ratios) <= 1.03
+    return "met" if fps_met and cpu_met else "MISSED " + ", ".join(
+        w for w, ok in (("fps", fps_met), ("CPU", cpu_met)) if not ok)
+
+
+def start_display():
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                               "-nolisten", "tcp"], pass_fds=(write_end,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        number = numbers.readline().strip()
+    if not number:
+        server.kill()
+        raise RuntimeError("Xvfb did not start")
+    return server, ":" + number
+
+
+def machine(bench):
+    env = dict(os.environ, DISPLAY=bench.display)
+    renderer = subprocess.run([bench.reference, "--renderer"], env=env, capture_output=True,
+                              text=True).stdout.strip()
+    cpu = ""
+    with open("/proc/cpuinfo") as info:
+        for line in info:
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    return (f"{os.cpu_count()} cores ({cpu}), {platform.system()} {platform.release()}, "
+            f"GL renderer: {renderer}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build")
+    parser.add_argument("--smoke", action="store_true", help="a quick run that only checks the benchmarks work")
+    parser.add_argument("--rounds", type=int)
+    parser.add_argument("--sizes", help="comma-separated, from " + ",".join(SIZES))
+    parser.add_argument("--data", help="folder for the generated meshes (default BUILD/bench-data)")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    sizes = args.sizes.split(",") if args.sizes else (["30k"] if args.smoke else list(SIZES))
+    for name in sizes:
+        if name not in SIZES:
+            parser.error(f"unknown size {name}; the sizes are " + ", ".join(SIZES))
+    rounds = args.rounds or (1 if args.smoke else 9)
+    data = os.path.abspath(args.data) if args.data else os.path.join(build, "bench-data")
+    if args.smoke and not args.data:
+        data = tempfile.mkdtemp(prefix="sngview-bench-")
+    os.makedirs(data, exist_ok=True)
+
+    server, display = start_display()
+    started = time.monotonic()
+    try:
+        bench = Bench(build, data, args.smoke, rounds, sizes, display)
+        header = machine(bench)
+        bench.frame_rate()
+        bench.load()
+        bench.startup()
+        conversion = bench.conversion()
+    finally:
+        server.kill()
+        server.wait()
+        if args.smoke and not args.data:
+            shutil.rmtree(data, ignore_errors=True)
+
+    print(f"Machine: {header}")
+    print(f"Rounds: {rounds}, shuffled and paired; took {time.monotonic() - started:.0f} s\n")
+    print("| benchmark | mesh | LP threads | comparison | measured | reference | median ratio (spread) "
+          "| CPU ms/frame ratio (spread) | goal |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for row in bench.rows:
+        print("| " + " | ".join(row) + " |")
+    if conversion:
+        print("\nConversion:\n" + conversion)
+
+
+if __name__ == "__main__":
+    main()
