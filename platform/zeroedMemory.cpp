@@ -1,17 +1,73 @@
 // Anonymous private mappings: zero-filled by the kernel, and a refusal comes
-// back as a null pointer rather than an exception or an abort.
+// back as a null pointer rather than an exception or an abort. Large blocks
+// are aligned to huge pages and faulted in whole before they are returned:
+// filling fresh memory page by page costs far more in faults than the copy
+// into it, and a block that cannot be backed is refused here instead of
+// killing the program on first touch.
 #include "platform/zeroedMemory.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <sys/mman.h>
+#include <unistd.h>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14
+#endif
 
 namespace platform {
+
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+void* mapAnonymous(size_t bytes)
+{
+    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+}
+
+// A mapping of `bytes` that starts on a huge-page boundary: map one huge page
+// more than needed and give back the ends.
+char* mapHugeAligned(size_t bytes)
+{
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    if (bytes > SIZE_MAX - kHugePage - page)
+        return nullptr;
+    const size_t length = (bytes + page - 1) / page * page;
+    auto* raw = static_cast<char*>(mapAnonymous(length + kHugePage));
+    if (raw == nullptr)
+        return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    char* aligned = raw + ((kHugePage - start % kHugePage) % kHugePage);
+    if (aligned != raw)
+        ::munmap(raw, static_cast<size_t>(aligned - raw));
+    char* end = aligned + length;
+    char* rawEnd = raw + length + kHugePage;
+    if (rawEnd != end)
+        ::munmap(end, static_cast<size_t>(rawEnd - end));
+    return aligned;
+}
+
+}  // namespace
 
 void* allocateZeroed(size_t bytes)
 {
     if (bytes == 0)
         return nullptr;
-    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return block == MAP_FAILED ? nullptr : block;
+    if (bytes < kHugePage)
+        return mapAnonymous(bytes);
+    char* block = mapHugeAligned(bytes);
+    if (block == nullptr)
+        return nullptr;
+    // Both calls are advice: a kernel without huge pages or without
+    // populate still hands out zeroed memory, faulted in on first use.
+    ::madvise(block, bytes, MADV_HUGEPAGE);
+    if (::madvise(block, bytes, MADV_POPULATE_WRITE) != 0 && errno != EINVAL) {
+        ::munmap(block, bytes);
+        return nullptr;
+    }
+    return block;
 }
 
 void releaseZeroed(void* block, size_t bytes)
