@@ -1,5 +1,7 @@
 // GLFW key to virtual-key code: an identity map would lose Esc and the
 // arrows, and the keypad and main-keyboard minus/plus must stay apart.
+#include <string>
+
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
@@ -32,6 +34,10 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyCodes, ::testing::Values(
     KeyCase{GLFW_KEY_F12, 123}, KeyCase{GLFW_KEY_F24, 135}, KeyCase{GLFW_KEY_LEFT_SHIFT, 16},
     KeyCase{GLFW_KEY_RIGHT_CONTROL, 17}, KeyCase{GLFW_KEY_LEFT_ALT, 18}, KeyCase{GLFW_KEY_KP_0, 96},
     KeyCase{GLFW_KEY_KP_9, 105}, KeyCase{GLFW_KEY_KP_ENTER, 13},
-    KeyCase{GLFW_KEY_UNKNOWN, -1}, KeyCase{GLFW_KEY_KP_EQUAL, -1}));
+    KeyCase{GLFW_KEY_UNKNOWN, -1}, KeyCase{GLFW_KEY_KP_EQUAL, -1}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) {
+        const int glfwKey = info.param.glfwKey;
+        return "Glfw" + (glfwKey < 0 ? "Minus" + std::to_string(-glfwKey) : std::to_string(glfwKey));
+    });
 
 }  // namespace
