@@ -1,0 +1,63 @@
+"""How the real viewer ends: Esc and closing the window through the window
+manager end it with status 0; a position file too short for one vertex and a
+missing display end it with status 1 and a message saying why."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from viewerRun import ViewerCase, viewer_binary
+from windowTest import one_triangle
+
+
+class Ending(ViewerCase):
+    def running_viewer(self):
+        viewer = self.start_viewer(one_triangle)
+        viewer.wait_window()
+        viewer.wait_focus()
+        return viewer
+
+    def test_escape_ends_with_status_0_within_a_second(self):
+        viewer = self.running_viewer()
+        self.addCleanup(self.session.xdotool, "keyup", "Escape")
+        pressed = time.monotonic()
+        # Held until the end: a press and release inside one event pump would
+        # rightly go unseen.
+        self.session.xdotool("keydown", "Escape")
+        self.assertEqual(viewer.wait_exit(timeout=3), 0, viewer.stderr())
+        self.assertLess(time.monotonic() - pressed, 1.0)
+
+    def test_closing_through_the_window_manager_ends_with_status_0(self):
+        viewer = self.running_viewer()
+        # Alt+F4 is openbox's Close: it sends WM_DELETE_WINDOW to the client.
+        self.session.xdotool("key", "alt+F4")
+        self.assertEqual(viewer.wait_exit(timeout=3), 0, viewer.stderr())
+        self.assertEqual(viewer.stderr(), "")
+
+    def test_six_byte_position_file_ends_with_status_1_naming_it(self):
+        def short_positions(folder):
+            one_triangle(folder)
+            with open(os.path.join(folder, "Vertices.sng"), "wb") as out:
+                out.write(bytes(6))
+        viewer = self.start_viewer(short_positions)
+        self.assertEqual(viewer.wait_exit(timeout=10), 1)
+        message = viewer.stderr()
+        self.assertIn(os.path.join(viewer.folder, "Vertices.sng"), message)
+        self.assertEqual(len(message.strip().splitlines()), 1, message)
+        with open(os.path.join(viewer.folder, "Vertices.sng"), "rb") as f:
+            self.assertEqual(f.read(), bytes(6), "the file must stay as it was")
+
+
+class NoDisplay(unittest.TestCase):
+    def test_no_display_ends_with_status_1_and_a_message(self):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        result = subprocess.run([viewer_binary()], env=env, stdin=subprocess.DEVNULL,
+                                capture_output=True, text=True, timeout=10)
+        self.assertEqual(result.returncode, 1)
+        self.assertRegex(result.stderr, r"^sngview: .*display")
+        self.assertEqual(result.stdout, "")
+
+
+if __name__ == "__main__":
+    unittest.main()
