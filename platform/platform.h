@@ -110,4 +110,15 @@ std::unique_ptr<Clock> systemClock();
 // The folder that holds the running executable, without a trailing slash.
 std::string programFolder();
 
+// Readies the bitmap-font library (freeglut) without creating a window of its
+// own. Called once the GL context exists; does nothing when a host has set it
+// up already. Throws StartupError when it cannot start.
+void initBitmapFont();
+
+// The decimal separator of the user's numeric locale, as LC_ALL, LC_NUMERIC
+// and LANG name it, looked up without switching the process's locale. A point
+// when that locale is not installed or its separator is not one ASCII
+// character (the bitmap font shows nothing else).
+char decimalSeparator();
+
 }  // namespace platform

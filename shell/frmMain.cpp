@@ -69,6 +69,7 @@ void frmMain::startup()
         throw StartupError("cannot create an OpenGL context");
     if (!window_.makeCurrent(hRC))
         throw StartupError("cannot make the OpenGL context current");
+    platform::initBitmapFont();
     window_.moveWindow(0, 0, kOuterWidth, kOuterHeight);
     window_.show();
     window_.refresh();
