@@ -3,7 +3,6 @@
 // are never converted or checked.
 #include "mesh/loadMesh.h"
 
-#include <cstdint>
 #include <limits>
 
 #include "mesh/meshFiles.h"
@@ -14,25 +13,32 @@ namespace {
 
 using platform::StartupError;
 
-int32_t countVertices(const std::string& path, uint64_t length)
+constexpr uint64_t kBytesPerVertex = 2 * sizeof(Vector3) + sizeof(Color4);
+
+[[noreturn]] void refuse(const std::string& path, const std::string& reason)
 {
-    const double count = vertexCountForLength(length);
-    if (count < 1)
-        throw StartupError(path + ": " + std::to_string(length) +
-                           " bytes hold no vertex (a vertex is 12 bytes)");
-    if (count > std::numeric_limits<int32_t>::max())
-        throw StartupError(path + ": " + std::to_string(length) + " bytes give more than " +
-                           std::to_string(std::numeric_limits<int32_t>::max()) + " vertices");
-    return static_cast<int32_t>(count);
+    throw StartupError("cannot load " + path + ": " + reason);
+}
+
+// A mapping the OS grants but cannot back would end the program when it is
+// filled, so a mesh larger than the machine's memory is refused first.
+void checkMemory(const std::string& path, int32_t count)
+{
+    const uint64_t needed = static_cast<uint64_t>(count) * kBytesPerVertex;
+    const uint64_t capacity = platform::memoryCapacity();
+    if (needed > capacity)
+        refuse(path, std::to_string(count) + " vertices need " + std::to_string(needed) +
+                         " bytes of memory, more than the " + std::to_string(capacity) +
+                         " this machine has");
 }
 
 template <class T>
-void allocateOrFail(ZeroedArray<T>& array, int32_t count, const char* what)
+void allocateOrFail(const std::string& path, ZeroedArray<T>& array, int32_t count, const char* what)
 {
     if (!array.allocate(static_cast<size_t>(count)))
-        throw StartupError("not enough memory for the " + std::string(what) + " of " +
-                           std::to_string(count) + " vertices (" +
-                           std::to_string(static_cast<uint64_t>(count) * sizeof(T)) + " bytes)");
+        refuse(path, "not enough memory for the " + std::string(what) + " of " +
+                         std::to_string(count) + " vertices (" +
+                         std::to_string(static_cast<uint64_t>(count) * sizeof(T)) + " bytes)");
 }
 
 template <class T>
@@ -43,15 +49,29 @@ void readInto(platform::ReadOnlyFile& file, ZeroedArray<T>& array)
 
 }  // namespace
 
+int32_t vertexCountOf(const std::string& path, uint64_t length)
+{
+    constexpr int32_t kMaxCount = std::numeric_limits<int32_t>::max();
+    const double count = vertexCountForLength(length);
+    if (count < 1)
+        refuse(path, std::to_string(length) + " bytes hold no vertex (one takes 12 bytes)");
+    if (count > kMaxCount)
+        refuse(path, std::to_string(length) + " bytes give " +
+                         std::to_string(static_cast<uint64_t>(count)) + " vertices, more than the " +
+                         std::to_string(kMaxCount) + " the viewer can count");
+    return static_cast<int32_t>(count);
+}
+
 void loadMesh(const std::string& folder, MeshArrays& mesh)
 {
     const std::string verticesPath = folder + "/" + kVerticesFile;
     {
         platform::ReadOnlyFile file(verticesPath);
-        const int32_t count = countVertices(verticesPath, file.length());
-        allocateOrFail(mesh.vertices, count, "positions");
-        allocateOrFail(mesh.normals, count, "normals");
-        allocateOrFail(mesh.colors, count, "colours");
+        const int32_t count = vertexCountOf(verticesPath, file.length());
+        checkMemory(verticesPath, count);
+        allocateOrFail(verticesPath, mesh.vertices, count, "positions");
+        allocateOrFail(verticesPath, mesh.normals, count, "normals");
+        allocateOrFail(verticesPath, mesh.colors, count, "colours");
         mesh.numVerts = count;
         readInto(file, mesh.vertices);
     }

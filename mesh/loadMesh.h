@@ -2,6 +2,7 @@
 // the three files straight into its array.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "mesh/meshTypes.h"
@@ -10,3 +11,7 @@
 // platform::StartupError naming the file and the reason when a file cannot be
 // read, the count is 0 or too large, or the arrays cannot be allocated.
 void loadMesh(const std::string& folder, MeshArrays& mesh);
+
+// The vertex count a position file `path` of `length` bytes gives. Throws
+// platform::StartupError when that is 0 or more than numVerts can hold.
+int32_t vertexCountOf(const std::string& path, uint64_t length);

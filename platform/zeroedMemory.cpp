@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <sys/mman.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #ifndef MADV_POPULATE_WRITE
@@ -74,6 +75,14 @@ void releaseZeroed(void* block, size_t bytes)
 {
     if (block != nullptr)
         ::munmap(block, bytes);
+}
+
+uint64_t memoryCapacity()
+{
+    struct sysinfo info {};
+    if (::sysinfo(&info) != 0)
+        return UINT64_MAX;  // unknown: let the allocation itself decide
+    return (static_cast<uint64_t>(info.totalram) + info.totalswap) * info.mem_unit;
 }
 
 }  // namespace platform

@@ -3,11 +3,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace platform {
 
 // Returns a block of `bytes` zero bytes, or null when it cannot be had.
 void* allocateZeroed(size_t bytes);
 void releaseZeroed(void* block, size_t bytes);
+
+// Physical memory plus swap, in bytes. The OS hands out address space
+// lazily, so a mapping larger than this may be granted and then fail when it
+// is filled; callers refuse such sizes up front.
+uint64_t memoryCapacity();
 
 }  // namespace platform
