@@ -14,25 +14,19 @@ int64_t monotonicNanoseconds()
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// Taken before main runs, so ticks count from the program's start rather than
+// the machine's and the first frame's time is the time since the program started.
+const int64_t programStart = monotonicNanoseconds();
+
 class PosixClock final : public Clock {
 public:
-    // Ticks count from the program's start rather than the machine's, so the
-    // first frame's time is the time since the program started.
+    // Wraps at 2^32 ms, as a 32-bit millisecond counter does.
     uint32_t tickCount() override
     {
-        return static_cast<uint32_t>((monotonicNanoseconds() - start_) / 1000000);
+        return static_cast<uint32_t>((monotonicNanoseconds() - programStart) / 1000000);
     }
     int64_t performanceCounter() override { return monotonicNanoseconds(); }
     int64_t performanceFrequency() override { return 1000000000; }
-
-private:
-    const int64_t start_ = programStart();
-
-    static int64_t programStart()
-    {
-        static const int64_t start = monotonicNanoseconds();
-        return start;
-    }
 };
 
 }  // namespace

@@ -9,9 +9,9 @@ class Clock;
 }
 
 struct FrameClock {
-    double fps = 0;          // frames a second over the last completed window
-    int32_t lastTick = 0;    // tick reading the previous frame's steps reached, ms
-    int32_t frameTime = 0;   // ms since lastTick, read this frame
+    double fps = 0;          // frames a second over the last completed window; 0 before
+    int32_t lastTick = 0;    // tick the previous frames' steps reached, ms
+    int32_t frameTime = 0;   // ms from lastTick to this frame's reading
 
     // Window state, private to updateFps.
     int32_t fpsWindowFrames = 0;  // frames a window; 60 once started
@@ -19,7 +19,7 @@ struct FrameClock {
     int64_t windowStart = 0;      // counter reading at the start of the window
     int64_t windowEnd = 0;        // counter reading at the end of the last window
     int64_t counterFrequency = 0; // counter ticks a second
-    bool fpsStarted = false;
+    int16_t fpsStarted = 0;       // all bits set once the first call has set up
     bool windowMeasured = false;  // a window has completed
 };
 
