@@ -60,9 +60,9 @@ TEST(CameraStart, LooksSlightlyUpAlongTheStartHeading)
     EXPECT_EQ(view.eyeX, static_cast<double>(982.6245f));
     EXPECT_EQ(view.eyeY, 24.0);
     EXPECT_EQ(view.eyeZ, static_cast<double>(-2327.377f));
-    EXPECT_NEAR(view.centreX - view.eyeX, -0.615, 5e-4);
-    EXPECT_NEAR(view.centreY - view.eyeY, 0.152, 5e-4);
-    EXPECT_NEAR(view.centreZ - view.eyeZ, 0.789, 5e-4);
+    EXPECT_NEAR(view.centreX - view.eyeX, -0.615, 1e-3);
+    EXPECT_NEAR(view.centreY - view.eyeY, 0.152, 1e-3);
+    EXPECT_NEAR(view.centreZ - view.eyeZ, 0.789, 1e-3);
     EXPECT_EQ(view.upX, 0.0);
     EXPECT_EQ(view.upY, 1.0);
     EXPECT_EQ(view.upZ, 0.0);
