@@ -42,6 +42,8 @@ void drawStats(const double& fps, int32_t numVerts)
     // moves are in pixels, so both texts keep their offsets at any size.
     glRasterPos2f(1, 1);
     glBitmap(0, 0, 0, 0, -90, 15, kNoPixels);
+    // The separator is looked up afresh like the rest of the text; it costs
+    // well under a microsecond.
     drawText(fpsText(fps, platform::decimalSeparator()));
 
     glRasterPos2f(0, 1);

@@ -38,10 +38,11 @@ struct Rect {
 };
 
 // The rows and columns a text of `characters` characters may light when its
-// first character starts `left` pixels from the window's left edge.
-Rect textBand(const Viewport& viewport, int left, size_t characters)
+// first character starts `left` pixels from the window's left edge; bitmaps
+// are cut at the window's edge, not the viewport's.
+Rect textBand(const Viewport& viewport, int left, size_t characters, int windowWidth)
 {
-    const int right = std::min(left + kAdvance * static_cast<int>(characters), viewport.x + viewport.width);
+    const int right = std::min(left + kAdvance * static_cast<int>(characters), windowWidth);
     const int baseline = viewport.y + kBaseline;
     return {left, baseline - kDescent, right, baseline + kAscent};
 }
@@ -182,13 +183,15 @@ protected:
     Rect fpsBand() const
     {
         const Viewport& v = GetParam().viewport;
-        return textBand(v, v.x + v.width - kRightOffset, std::string(GetParam().fpsText).size());
+        return textBand(v, v.x + v.width - kRightOffset, std::string(GetParam().fpsText).size(),
+                        context_->width());
     }
 
     Rect vertsBand() const
     {
         const Viewport& v = GetParam().viewport;
-        return textBand(v, v.x + kLeftOffset, std::string(GetParam().vertsText).size());
+        return textBand(v, v.x + kLeftOffset, std::string(GetParam().vertsText).size(),
+                        context_->width());
     }
 
     // Character cell `index` of a text whose band is `band`, cut at the band's end.
