@@ -19,7 +19,10 @@ std::string lastGlfwError;
 
 void recordGlfwError(int, const char* description)
 {
+    // GLFW ends some descriptions with the display name, which may be empty.
     lastGlfwError = description;
+    while (!lastGlfwError.empty() && (lastGlfwError.back() == ' ' || lastGlfwError.back() == '\n'))
+        lastGlfwError.pop_back();
 }
 
 std::string glfwReason()

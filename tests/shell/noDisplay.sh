@@ -16,7 +16,7 @@ check() {
     message=$(cat "$err")
     rm -f "$err"
     if [ "$status" -ne 1 ] || [ "$lines" -ne 1 ] || [ -n "$out" ] ||
-        ! [[ $message == "sngview: cannot open the display"* ]]; then
+        ! [[ $message == "sngview: cannot open the display"* ]] || [[ $message == *" " ]]; then
         echo "FAIL ($label): status $status, stdout '$out', stderr ($lines lines): $message"
         failed=1
     else
