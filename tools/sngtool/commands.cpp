@@ -2,11 +2,39 @@
 #include "tools/sngtool/commands.h"
 
 #include "tools/sngtool/demoScene.h"
+#include "tools/sngtool/convertModel.h"
+#include "tools/sngtool/meshInfo.h"
+#include "tools/sngtool/viewCommand.h"
 
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = {
         {"demo", "demo DIR", "write the default scene (terrain, lake, landmarks) into DIR", runDemo},
+        {"convert", "convert INPUT DIR [--keep-winding] [--flat] [--no-shade] [--no-fit] [--up y|z]",
+         "write Vertices.sng, Normals.sng and Colors.sng for a model file into DIR\n"
+         "      (OBJ with .mtl colours, PLY, STL, glTF 2.0 .gltf/.glb, OFF and the other\n"
+         "      formats assimp reads); the files there are replaced only when all three\n"
+         "      are complete\n"
+         "      --keep-winding  keep the file's winding (default: reverse it, so the outside\n"
+         "                      of a model wound counter-clockwise faces the viewer)\n"
+         "      --flat          face normals (default: the file's, else smooth ones)\n"
+         "      --no-shade      flat colours (default: bake in a fixed light, since the\n"
+         "                      viewer draws without lighting)\n"
+         "      --no-fit        keep the file's coordinates (default: scale and place the\n"
+         "                      model upright in front of the viewer's start camera)\n"
+         "      --up y|z        the file's up axis, for fitting (default y)",
+         convertCommand},
+        {"view", "view MODEL [convert's options]",
+         "convert MODEL into a private temporary folder beside a copy of sngview, runs\n"
+         "      the viewer there, removes the folder afterwards and exits with the\n"
+         "      viewer's status",
+         viewCommand},
+        {"info", "info DIR [--json]",
+         "report what the viewer will load from DIR: file sizes and whole records,\n"
+         "      vertex and triangle counts, short or long files, non-finite values,\n"
+         "      degenerate triangles, bounds, and how many triangles the start camera\n"
+         "      sees from their visible side; reads only",
+         infoCommand},
     };
     return table;
 }

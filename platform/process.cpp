@@ -1,0 +1,89 @@
+// Process services for sngtool on POSIX.
+#include "platform/process.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <fcntl.h>
+#include <cstring>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace platform {
+
+std::string executablePath()
+{
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        throw std::runtime_error(std::string("cannot read /proc/self/exe: ") + std::strerror(errno));
+    return std::string(path, static_cast<size_t>(length));
+}
+
+std::string makePrivateFolder(const std::string& parent, const std::string& prefix)
+{
+    std::string pattern = parent + "/" + prefix + "XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a private folder in " + parent + ": " + std::strerror(errno));
+    return pattern;
+}
+
+int runProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    // The child reports a failed exec through this pipe (closed on exec).
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        throw std::runtime_error(std::string("cannot start ") + program + ": " + std::strerror(errno));
+
+    struct sigaction ignore = {}, oldInterrupt = {}, oldQuit = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGINT, &ignore, &oldInterrupt);
+    ::sigaction(SIGQUIT, &ignore, &oldQuit);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::sigaction(SIGINT, &oldInterrupt, nullptr);
+        ::sigaction(SIGQUIT, &oldQuit, nullptr);
+        ::close(report[0]);
+        ::execv(program.c_str(), argv.data());
+        const int execErrno = errno;
+        ssize_t ignored = ::write(report[1], &execErrno, sizeof(execErrno));
+        (void)ignored;
+        ::_exit(127);
+    }
+    const int forkErrno = errno;
+    ::close(report[1]);
+    int execErrno = 0;
+    const bool execFailed = child > 0 && ::read(report[0], &execErrno, sizeof(execErrno)) == sizeof(execErrno);
+    ::close(report[0]);
+
+    int status = 0;
+    if (child > 0) {
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::sigaction(SIGINT, &oldInterrupt, nullptr);
+    ::sigaction(SIGQUIT, &oldQuit, nullptr);
+
+    if (child < 0)
+        throw std::runtime_error("cannot start " + program + ": " + std::strerror(forkErrno));
+    if (execFailed)
+        throw std::runtime_error("cannot run " + program + ": " + std::strerror(execErrno));
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+bool stderrIsTerminal()
+{
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
+}  // namespace platform

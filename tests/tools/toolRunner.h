@@ -1,0 +1,55 @@
+// What the sngtool tests share: running the built tool in a child process,
+// private folders, and reading a mesh folder back the way the viewer does.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mesh/meshTypes.h"
+
+struct ToolRun {
+    int status = -1;      // exit status; 128 + signal when a signal ended it
+    std::string out;      // stdout
+    std::string err;      // stderr
+};
+
+struct RunLimits {
+    long maxFileBytes = -1;         // RLIMIT_FSIZE for the child, -1 for none
+    bool ignoreFileSizeSignal = false;  // a write past the limit fails instead of killing
+    std::vector<std::pair<std::string, std::string>> environment;  // set in the child
+};
+
+// Runs `program` with `arguments`, stdin from /dev/null.
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const RunLimits& limits = {});
+
+// Runs the built sngtool.
+ToolRun runSngtool(const std::vector<std::string>& arguments, const RunLimits& limits = {});
+
+// A fresh folder under the system's temporary folder, removed with everything
+// in it when the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::string& bytes);
+
+// The folder's mesh as the viewer loads it (its own loader).
+MeshArrays loadMeshFolder(const std::string& folder);
+
+// The three mesh files' bytes, to compare a folder before and after.
+std::vector<std::string> meshFileBytes(const std::string& folder);
+
+// Names in the folder, sorted.
+std::vector<std::string> folderEntries(const std::string& folder);

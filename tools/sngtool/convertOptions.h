@@ -1,0 +1,21 @@
+// The options `convert` and `view` share, and their parsing.
+#pragma once
+
+#include <string>
+
+#include "tools/sngtool/commands.h"
+
+enum class UpAxis { y, z };
+
+struct ConvertOptions {
+    bool keepWinding = false;  // write the file's winding as it is
+    bool flatNormals = false;  // face normals, vertices not shared
+    bool shade = true;         // bake a fixed directional light into the colours
+    bool fit = true;           // scale and place the model in front of the start camera
+    UpAxis up = UpAxis::y;     // the file's up axis, used when fitting
+};
+
+// Takes the options out of `arguments` and returns them; what is left in
+// `arguments` are the positional arguments. Throws ToolError with status 2 on
+// an unknown option or a missing value.
+ConvertOptions parseConvertOptions(Arguments& arguments);

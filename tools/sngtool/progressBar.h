@@ -1,0 +1,23 @@
+// A one-line progress bar on stderr, shown only when stderr is a terminal and
+// the job is large enough to be worth watching.
+#pragma once
+
+#include <string>
+
+class ProgressBar {
+public:
+    ProgressBar(std::string label, bool shown);
+    ~ProgressBar();
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+
+    // Moves the bar to `fraction` (0 to 1); it never moves back.
+    void update(double fraction);
+    // Clears the bar's line, so that messages after it start on a clean line.
+    void finish();
+
+private:
+    std::string label_;
+    bool shown_;
+    int drawnPercent_ = -1;
+};
