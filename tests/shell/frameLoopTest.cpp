@@ -19,8 +19,8 @@ class ShellHost : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!glutReady())
-            GTEST_SKIP() << "no display for the bitmap font";
+        if (!haveDisplay())
+            GTEST_SKIP() << "no display";
     }
 
     Timeline timeline;

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include "mesh/meshFiles.h"
@@ -175,16 +174,8 @@ EmptyFolder::EmptyFolder() : path_(makeTempFolder()) {}
 
 EmptyFolder::~EmptyFolder() { std::filesystem::remove_all(path_); }
 
-bool glutReady()
+bool haveDisplay()
 {
-    if (glutGet(GLUT_INIT_STATE))
-        return true;
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0')
-        return false;
-    int argc = 1;
-    char name[] = "shell_tests";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    return true;
+    return display != nullptr && *display != '\0';
 }

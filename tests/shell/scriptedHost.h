@@ -137,7 +137,6 @@ private:
     std::string path_;
 };
 
-// freeglut ends the process in its font calls unless glutInit has run; the
-// overlay uses them in every frame. Initialises it once per process; false
-// when there is no display to initialise it on.
-bool glutReady();
+// Whether an X display is there: startup sets up the bitmap font on it, so
+// a load that reaches the frame loop needs one.
+bool haveDisplay();

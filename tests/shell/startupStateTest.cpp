@@ -135,7 +135,7 @@ class RealStartup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!glutReady())
+        if (!haveDisplay())
             GTEST_SKIP() << "no display";
     }
 };
