@@ -223,12 +223,18 @@ class Bench:
                               spread(ratios), "", "met" if statistics.median(ratios) <= 1.1 else "MISSED"))
 
     def conversion(self):
-        """The conversion benchmark belongs to sngtool; it is run when there."""
-        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "convertBench")
-        if not os.access(script, os.X_OK):
-            return None
-        args = [script, self.build] + (["--smoke"] if self.smoke else [])
-        return subprocess.run(args, check=True, capture_output=True, text=True).stdout.strip()
+        """sngtool's conversion benchmark (bench/convert*, written with the
+        convert command) is run when it is there; it prints its own rows."""
+        here = os.path.dirname(os.path.abspath(__file__))
+        scripts = sorted(os.path.join(here, f) for f in os.listdir(here)
+                         if f.startswith("convert") and os.access(os.path.join(here, f), os.X_OK))
+        output = []
+        for script in scripts:
+            args = [script, self.build] + (["--smoke"] if self.smoke else [])
+            log(f"conversion: {os.path.basename(script)}")
+            output.append(subprocess.run(args, check=True, capture_output=True, text=True,
+                                         env=dict(os.environ, DISPLAY=self.display)).stdout.strip())
+        return "\n".join(output)
 
 
 def spread(ratios):

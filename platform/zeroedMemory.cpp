@@ -1,20 +1,16 @@
 // Anonymous private mappings: zero-filled by the kernel, and a refusal comes
 // back as a null pointer rather than an exception or an abort. Large blocks
-// are aligned to huge pages and faulted in whole before they are returned:
-// filling fresh memory page by page costs far more in faults than the copy
-// into it, and a block that cannot be backed is refused here instead of
-// killing the program on first touch.
+// are aligned to huge pages and marked for them: filling fresh memory in 4 KiB
+// pages costs far more in page faults than the copy into it. They are not
+// faulted in ahead: zeroing each 2 MiB page as the read reaches it keeps it in
+// cache for the copy, where zeroing the whole block first costs a second trip
+// through memory.
 #include "platform/zeroedMemory.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <sys/mman.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
-
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23  // Linux 5.14
-#endif
 
 namespace platform {
 
@@ -61,13 +57,8 @@ void* allocateZeroed(size_t bytes)
     char* block = mapHugeAligned(bytes);
     if (block == nullptr)
         return nullptr;
-    // Both calls are advice: a kernel without huge pages or without
-    // populate still hands out zeroed memory, faulted in on first use.
+    // Advice only: without huge pages the block is still zeroed memory.
     ::madvise(block, bytes, MADV_HUGEPAGE);
-    if (::madvise(block, bytes, MADV_POPULATE_WRITE) != 0 && errno != EINVAL) {
-        ::munmap(block, bytes);
-        return nullptr;
-    }
     return block;
 }
 
