@@ -26,7 +26,7 @@ def triangle(clockwise):
     return positions, colors
 
 
-def compare_picture(image, positions, colors):
+def compare_picture(image, positions, colors, step=1):
     """Every pixel clearly inside the triangle shows the colour interpolated
     from its corners; every pixel clearly outside shows the background.
     Returns the mismatches and the number of pixels inside."""
@@ -34,8 +34,8 @@ def compare_picture(image, positions, colors):
     corners = [camera.to_image(p, image.width, image.height) for p in positions]
     background = tuple(round(255 * c) for c in geo.BACKGROUND)
     mismatches, inside = [], 0
-    for row in range(image.height - OVERLAY_BAND):
-        for column in range(image.width):
+    for row in range(0, image.height - OVERLAY_BAND, step):
+        for column in range(0, image.width, step):
             weights = geo.barycentric((column + 0.5, row + 0.5), *corners)
             if min(weights) > 0.02:
                 expected = tuple(round(255 * sum(w * c[i] for w, c in zip(weights, colors)))

@@ -3,6 +3,7 @@ images as PNG for the README picture and for failed cases."""
 
 import struct
 import subprocess
+import time
 import zlib
 
 _HEADER_FIELDS = 25  # CARD32 fields of an XWD file header, most significant byte first
@@ -68,10 +69,16 @@ def parse_xwd(data):
     return Image(width, height, bytes(rgb))
 
 
-def grab(session, window):
-    """The window's contents as they stand on the screen now."""
-    result = subprocess.run(["xwd", "-silent", "-id", str(window)], env=session.env,
-                            stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
-    if result.returncode != 0:
-        raise AssertionError(f"xwd failed: {result.stderr.decode().strip()}")
-    return parse_xwd(result.stdout)
+def grab(session, window, timeout=3):
+    """The window's contents as they stand on the screen now. While the
+    window manager moves a frame, the window may lie partly off the screen
+    for a moment, which xwd refuses; it is asked again then."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = subprocess.run(["xwd", "-silent", "-id", str(window)], env=session.env,
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
+        if result.returncode == 0:
+            return parse_xwd(result.stdout)
+        if b"BadMatch" not in result.stderr or time.monotonic() >= deadline:
+            raise AssertionError(f"xwd failed: {result.stderr.decode().strip()}")
+        time.sleep(0.05)

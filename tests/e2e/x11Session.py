@@ -136,13 +136,33 @@ class X11Session:
                     if key not in ("WAYLAND_DISPLAY", "XAUTHORITY")}
         self.env.update(DISPLAY=self.display, HOME=home,
                         XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                        XDG_CACHE_HOME=os.path.join(home, ".cache"))
+                        XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                        # The frame-rate text follows the locale; cases that
+                        # want another one say so.
+                        LC_ALL="C")
+
+    def _wait_server(self):
+        # The display number comes a moment before a busy server takes clients.
+        def responds():
+            try:
+                self.run("xprop", "-root", "-len", "0", "WM_NAME")
+                return True
+            except E2eError:
+                return False
+        wait_until(responds, 20, "Xvfb to take clients")
 
     def _start_window_manager(self):
-        self.spawn(["openbox", "--sm-disable"])
-        wait_until(lambda: "window id #" in self.run(
-            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False),
-            10, "openbox to manage the display")
+        self._wait_server()
+        log_path = os.path.join(self.folder, "openbox.log")
+        with open(log_path, "wb") as log:
+            openbox = self.spawn(["openbox", "--sm-disable"], stdout=log, stderr=log)
+
+        def managed():
+            if openbox.poll() is not None:
+                with open(log_path) as log:
+                    raise E2eError(f"openbox ended ({openbox.returncode}): {log.read()}")
+            return "window id #" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+        wait_until(managed, 10, "openbox to manage the display")
 
     # Inspection
 

@@ -1,0 +1,75 @@
+"""The overlay of the real viewer: the vertex count at the bottom left, 10
+pixels from the left edge, and the frame rate at the bottom right, 90 pixels
+from the right edge, both on a baseline 15 pixels above the bottom, read cell
+by cell against the X server's 9x15 font."""
+
+import os
+import re
+import subprocess
+import time
+import unittest
+
+import overlayText
+from viewerRun import ViewerCase
+
+
+def positions_of_length(length):
+    """A position file of `length` bytes, and normals and colours for three
+    vertices; the vertices lie at the origin, far behind the start camera."""
+    def write(folder):
+        for name, size in (("Vertices.sng", length), ("Normals.sng", 36), ("Colors.sng", 48)):
+            with open(os.path.join(folder, name), "wb") as out:
+                out.write(bytes(size))
+    return write
+
+
+def german_locale():
+    names = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    return next((n for n in names if n.lower() in ("de_de.utf8", "de_de.utf-8")), None)
+
+
+class Overlay(ViewerCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.glyphs = overlayText.Glyphs(cls.session)
+
+    def texts(self, viewer):
+        left, right, _ = overlayText.read_overlay(self.glyphs, viewer)
+        return left, right
+
+    def test_vertex_count_follows_the_rounded_file_length(self):
+        # 19 bytes round up to two vertices, 24 hold two, 12 hold one.
+        for length, expected in ((19, "2 verts"), (24, "2 verts"), (12, "1 verts")):
+            with self.subTest(length=length):
+                viewer = self.start_viewer(positions_of_length(length))
+                viewer.wait_window()
+                self.assertEqual(self.texts(viewer)[0], expected)
+                viewer.stop()
+
+    def test_frame_rate_is_measured_within_a_second(self):
+        viewer = self.start_viewer(positions_of_length(36))
+        viewer.wait_window()
+        time.sleep(1)
+        left, right = self.texts(viewer)
+        self.assertEqual(left, "3 verts")
+        # Ten cells reach the edge: a rate of 100000 or more runs past it.
+        self.assertRegex(right, r"^fps (\d+\.\d|\d{6})$")
+        self.assertNotEqual(right, "fps 0.0")
+
+    def test_decimal_separator_follows_the_users_locale(self):
+        locale = german_locale()
+        if locale is None:
+            self.skipTest("no German locale here (scripts/test generates one)")
+        self.session.env["LC_ALL"] = locale
+        try:
+            viewer = self.start_viewer(positions_of_length(36))
+            viewer.wait_window()
+        finally:
+            self.session.env["LC_ALL"] = "C"
+        time.sleep(1)
+        self.assertRegex(self.texts(viewer)[1], r"^fps \d+,\d$")
+
+
+if __name__ == "__main__":
+    unittest.main()
