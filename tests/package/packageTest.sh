@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the .deb from the build tree, unpacks it with dpkg -x and checks the
+# install: the layout, the desktop entry, and the unpacked viewer started
+# through its bin/ symlink from another folder, to its first frame and out
+# with Esc. Needs DISPLAY (scripts/test provides an Xvfb server).
+set -euo pipefail
+build=$(realpath "$1")
+work=$(mktemp -d)
+viewer_pid=""
+cleanup() {
+  [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack -G DEB -B "$work/pkg" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 \
+  || { cat "$work/cpack.log"; fail "cpack failed"; }
+deb=$(ls "$work"/pkg/sngview_*.deb)
+dpkg-deb -f "$deb" Depends | grep -q libglfw3 || fail "Depends lacks the shared libraries: $(dpkg-deb -f "$deb" Depends)"
+dpkg -x "$deb" "$work/root"
+usr="$work/root/usr"
+for file in lib/sngview/sngview lib/sngview/Vertices.sng lib/sngview/Normals.sng lib/sngview/Colors.sng \
+            bin/sngtool share/man/man1/sngtool.1 share/applications/sngview.desktop \
+            share/icons/hicolor/scalable/apps/sngview.svg; do
+  [ -e "$usr/$file" ] || fail "the package lacks usr/$file"
+done
+[ -L "$usr/bin/sngview" ] || fail "usr/bin/sngview is not a symlink"
+desktop-file-validate "$usr/share/applications/sngview.desktop" || fail "invalid desktop entry"
+"$usr/bin/sngtool" --help | grep -q '^usage: sngtool' || fail "the unpacked sngtool does not run"
+
+# Started through the symlink from an unrelated folder, the viewer must still
+# find the scene beside its real executable.
+(cd / && exec "$usr/bin/sngview") >"$work/viewer.log" 2>&1 &
+viewer_pid=$!
+window=""
+for _ in $(seq 100); do
+  kill -0 "$viewer_pid" 2>/dev/null || { cat "$work/viewer.log"; fail "the viewer exited at startup"; }
+  window=$(xdotool search --onlyvisible --pid "$viewer_pid" --name '^Olvex Ejemplo 2 \(Arrays\)$' 2>/dev/null | head -1) || true
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no viewer window within 10 s"
+sleep 0.5
+kill -0 "$viewer_pid" 2>/dev/null || { cat "$work/viewer.log"; fail "the viewer died after showing its window"; }
+
+xdotool key --window "$window" Escape
+status=""
+for _ in $(seq 50); do
+  if ! kill -0 "$viewer_pid" 2>/dev/null; then
+    wait "$viewer_pid" && status=0 || status=$?
+    break
+  fi
+  sleep 0.1
+done
+viewer_pid=""
+[ "$status" = 0 ] || fail "the viewer did not end with status 0 on Esc (status '${status:-still running}')"
+echo "package install checks passed"
