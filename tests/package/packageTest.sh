@@ -2,17 +2,26 @@
 # Builds the .deb from the build tree, unpacks it with dpkg -x and checks the
 # install: the layout, the desktop entry, and the unpacked viewer started
 # through its bin/ symlink from another folder, to its first frame and out
-# with Esc. Needs DISPLAY (scripts/test provides an Xvfb server).
+# with Esc. It runs its own Xvfb server, so that no other test can take the
+# keyboard focus from the viewer.
 set -euo pipefail
 build=$(realpath "$1")
 work=$(mktemp -d)
 viewer_pid=""
+xvfb_pid=""
 cleanup() {
   [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+read -r -t 20 display_number <"$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$display_number"
 
 cpack -G DEB -B "$work/pkg" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 \
   || { cat "$work/cpack.log"; fail "cpack failed"; }
@@ -44,7 +53,12 @@ done
 sleep 0.5
 kill -0 "$viewer_pid" 2>/dev/null || { cat "$work/viewer.log"; fail "the viewer died after showing its window"; }
 
-xdotool key --window "$window" Escape
+# No window manager gives it the focus: do so, then hold Esc long enough for a
+# frame to see it (a press and release within one event pump is not seen).
+xdotool windowfocus --sync "$window"
+xdotool keydown Escape
+sleep 0.5
+xdotool keyup Escape
 status=""
 for _ in $(seq 50); do
   if ! kill -0 "$viewer_pid" 2>/dev/null; then

@@ -31,9 +31,17 @@ struct Recorder final : platform::WindowEvents {
     void closed() override { ++closes; }
 };
 
+// Other tests' windows come and go on the same server; a window that vanished
+// between the listing and the look at its name is no error here.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // Looks through the root's children for the window with `title`.
 Window findWindow(Display* display, const std::string& title)
 {
+    XErrorHandler previous = XSetErrorHandler(ignoreXError);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     Window found = 0;
@@ -49,6 +57,8 @@ Window findWindow(Display* display, const std::string& title)
     }
     if (children != nullptr)
         XFree(children);
+    XSync(display, False);
+    XSetErrorHandler(previous);
     return found;
 }
 
