@@ -49,13 +49,23 @@ class X11Session:
         self.env = None
 
     def __enter__(self):
-        try:
-            self._start_server()
-            self._start_window_manager()
-        except BaseException:
-            self.close()
-            raise
-        return self
+        # A display number freed by a server that is still going away can be
+        # handed out again at once, and a client may then reach the old one:
+        # a start whose window manager cannot open the display is redone.
+        for attempt in range(3):
+            try:
+                self._start_server()
+                self._start_window_manager()
+                self._warm_up_keyboard()
+                return self
+            except E2eError:
+                self._stop_all()
+                if attempt == 2:
+                    self.close()
+                    raise
+            except BaseException:
+                self.close()
+                raise
 
     def __exit__(self, *exc):
         self.close()
@@ -83,10 +93,13 @@ class X11Session:
                 process.kill()
                 process.wait(5)
 
-    def close(self):
+    def _stop_all(self):
         for process in reversed(self._processes):
             self.stop(process)
         self._processes.clear()
+
+    def close(self):
+        self._stop_all()
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def run(self, *argv, timeout=10, check=True):
@@ -106,10 +119,11 @@ class X11Session:
     def _start_server(self):
         read_end, write_end = os.pipe()
         try:
-            process = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
-                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                pass_fds=(write_end,), preexec_fn=_die_with_parent)
+            with open(os.path.join(self.folder, "xvfb.log"), "wb") as log:
+                process = subprocess.Popen(
+                    ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                    stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                    pass_fds=(write_end,), preexec_fn=_die_with_parent)
             self._processes.append(process)
             os.close(write_end)
             write_end = None
@@ -129,7 +143,7 @@ class X11Session:
                 os.close(write_end)
         self.display = ":" + number.decode().strip()
         home = os.path.join(self.folder, "home")
-        os.makedirs(home)
+        os.makedirs(home, exist_ok=True)
         # The window manager and the tools see only this display and a home
         # folder of their own, so no user configuration changes what they do.
         self.env = {key: value for key, value in os.environ.items()
@@ -160,9 +174,16 @@ class X11Session:
         def managed():
             if openbox.poll() is not None:
                 with open(log_path) as log:
-                    raise E2eError(f"openbox ended ({openbox.returncode}): {log.read()}")
+                    raise E2eError(f"openbox ended ({openbox.returncode}): {log.read().strip()}")
             return "window id #" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
         wait_until(managed, 10, "openbox to manage the display")
+
+    def _warm_up_keyboard(self):
+        # The first XTest key event on a new server can reach openbox before
+        # its key bindings act (a first Alt+F4 was seen to be lost); one
+        # harmless key makes later ones count.
+        self.xdotool("key", "shift")
+        time.sleep(0.1)
 
     # Inspection
 
