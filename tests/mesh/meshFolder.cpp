@@ -1,0 +1,77 @@
+// Temporary fixture folders for the mesh tests.
+#include "tests/mesh/meshFolder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+MeshFolder::MeshFolder()
+{
+    std::string pattern = (fs::temp_directory_path() / "sngview-mesh-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+MeshFolder::~MeshFolder()
+{
+    std::error_code ignored;
+    // Restore permissions a test took away, so the folder can go.
+    for (const auto& entry : fs::directory_iterator(path_, ignored))
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+}
+
+void MeshFolder::write(const std::string& name, const std::vector<uint8_t>& bytes) const
+{
+    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write fixture " + file(name));
+}
+
+void MeshFolder::writeSparse(const std::string& name, uint64_t length) const
+{
+    const int descriptor = ::open(file(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (descriptor < 0 || ::ftruncate(descriptor, static_cast<off_t>(length)) != 0)
+        throw std::runtime_error("cannot make sparse fixture " + file(name));
+    ::close(descriptor);
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> MeshFolder::snapshot() const
+{
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
+    for (const auto& entry : fs::directory_iterator(path_)) {
+        std::vector<uint8_t> content;
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        entries.emplace_back(entry.path().filename().string(), std::move(content));
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::vector<uint8_t> patternBytes(size_t count, uint8_t seed)
+{
+    std::vector<uint8_t> bytes(count);
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<uint8_t>(1 + (i * 37 + seed * 101u) % 251);
+    return bytes;
+}
+
+void writeMesh(const MeshFolder& folder, size_t vertices)
+{
+    folder.write("Vertices.sng", patternBytes(vertices * 12, 1));
+    folder.write("Normals.sng", patternBytes(vertices * 12, 2));
+    folder.write("Colors.sng", patternBytes(vertices * 16, 3));
+}

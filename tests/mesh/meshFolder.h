@@ -1,0 +1,35 @@
+// A private temporary folder for mesh-file fixtures, removed with its
+// contents when the test ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class MeshFolder {
+public:
+    MeshFolder();
+    ~MeshFolder();
+    MeshFolder(const MeshFolder&) = delete;
+    MeshFolder& operator=(const MeshFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+    // A file of `length` bytes that takes no disk space (all zero).
+    void writeSparse(const std::string& name, uint64_t length) const;
+    // Every entry's name and content, to show that nothing was created,
+    // removed or changed.
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> snapshot() const;
+
+private:
+    std::string path_;
+};
+
+// `count` distinct non-zero bytes, different for each `seed`, so a byte read
+// from the wrong offset or the wrong file shows.
+std::vector<uint8_t> patternBytes(size_t count, uint8_t seed);
+
+// The three files of a mesh of `vertices` vertices, each full of its own pattern.
+void writeMesh(const MeshFolder& folder, size_t vertices);

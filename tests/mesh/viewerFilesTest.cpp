@@ -1,0 +1,167 @@
+// The real viewer finds its mesh beside its own executable, whatever the
+// working directory, and a bad mesh file ends it with status 1 and one line
+// naming the file and the reason, before the frame loop and without creating
+// or changing a file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/mesh/meshFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ViewerRun {
+    int status = -1;  // exit status; -1 when it had to be stopped
+    std::string errors;
+};
+
+// A copy of the viewer inside `folder`: /proc/self/exe then names the copy.
+std::string stageViewer(const MeshFolder& folder)
+{
+    const std::string copy = folder.file("sngview");
+    fs::copy_file(SNGVIEW_BINARY, copy);
+    return copy;
+}
+
+// Runs `binary` from `workingDirectory`, stdin closed, and collects stderr.
+ViewerRun runViewer(const std::string& binary, const std::string& workingDirectory, const MeshFolder& scratch)
+{
+    const std::string errorsFile = scratch.file("stderr.txt");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int input = ::open("/dev/null", O_RDONLY);
+        const int errors = ::open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(input, 0);
+        ::dup2(errors, 1);
+        ::dup2(errors, 2);
+        if (::chdir(workingDirectory.c_str()) != 0)
+            ::_exit(126);
+        ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ViewerRun run;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            status = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (status != -1 && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    std::ifstream in(errorsFile);
+    run.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ::unlink(errorsFile.c_str());
+    return run;
+}
+
+class ViewerFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "the viewer needs a display (scripts/test starts one)";
+    }
+
+    MeshFolder program, workingDirectory, scratch;
+};
+
+TEST_F(ViewerFiles, AreReadFromTheProgramsFolderNotTheWorkingDirectory)
+{
+    // A whole mesh in the working directory, and beside the program one whose
+    // position file holds no vertex: only the latter may be read.
+    writeMesh(workingDirectory, 3);
+    writeMesh(program, 3);
+    program.write("Vertices.sng", patternBytes(6, 1));
+    const std::string viewer = stageViewer(program);
+
+    const ViewerRun run = runViewer(viewer, workingDirectory.path(), scratch);
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_NE(run.errors.find(program.file("Vertices.sng")), std::string::npos) << run.errors;
+}
+
+TEST_F(ViewerFiles, AllThreeComeFromTheProgramsFolder)
+{
+    // Positions and normals beside the program load; the colours are only in
+    // the working directory, so the viewer must stop at its own missing one.
+    writeMesh(workingDirectory, 3);
+    writeMesh(program, 3);
+    ::unlink(program.file("Colors.sng").c_str());
+    const std::string viewer = stageViewer(program);
+
+    const ViewerRun run = runViewer(viewer, workingDirectory.path(), scratch);
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_NE(run.errors.find(program.file("Colors.sng")), std::string::npos) << run.errors;
+}
+
+enum class Breakage { TooShort, Missing, Directory, Fifo };
+
+struct BadFileCase {
+    const char* name;
+    Breakage breakage;
+    const char* reason;
+};
+
+class ViewerBadFile : public ViewerFiles, public testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(ViewerBadFile, EndsWithStatus1AndOneLineNamingItAndChangesNothing)
+{
+    const BadFileCase c = GetParam();
+    writeMesh(program, 3);
+    const std::string path = program.file(c.name);
+    ::unlink(path.c_str());
+    switch (c.breakage) {
+    case Breakage::TooShort:
+        program.write(c.name, patternBytes(6, 1));
+        break;
+    case Breakage::Missing:
+        break;
+    case Breakage::Directory:
+        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+        break;
+    case Breakage::Fifo:
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        break;
+    }
+    const std::string viewer = stageViewer(program);
+    const auto before = program.snapshot();
+
+    const ViewerRun run = runViewer(viewer, workingDirectory.path(), scratch);
+
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_EQ(run.errors.rfind("sngview: ", 0), 0u) << run.errors;
+    EXPECT_NE(run.errors.find(path), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << "one line: " << run.errors;
+    EXPECT_EQ(program.snapshot(), before) << "nothing may be created or changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ViewerBadFile,
+    testing::Values(BadFileCase{"Vertices.sng", Breakage::TooShort, "no vertex"},
+                    BadFileCase{"Vertices.sng", Breakage::Missing, "No such file"},
+                    BadFileCase{"Normals.sng", Breakage::Missing, "No such file"},
+                    BadFileCase{"Colors.sng", Breakage::Missing, "No such file"},
+                    BadFileCase{"Vertices.sng", Breakage::Directory, "is a directory"},
+                    BadFileCase{"Normals.sng", Breakage::Directory, "is a directory"},
+                    BadFileCase{"Colors.sng", Breakage::Fifo, "not a regular file"}));
+
+}  // namespace
