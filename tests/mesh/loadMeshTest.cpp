@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -86,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(Lengths, PositionFileLength,
                          testing::Values(LengthCase{7, 1}, LengthCase{12, 1}, LengthCase{17, 1},
                                          LengthCase{18, 2}, LengthCase{19, 2}, LengthCase{20, 2},
                                          LengthCase{24, 2}, LengthCase{30, 2}, LengthCase{42, 4},
-                                         LengthCase{12 * 1000 + 5, 1000}));
+                                         LengthCase{12 * 1000 + 5, 1000}),
+                         [](const testing::TestParamInfo<LengthCase>& info) {
+                             return std::to_string(info.param.length) + "Bytes";
+                         });
 
 TEST(PositionFile, NineteenBytesLeaveTheSecondRecordsLastFiveBytesZero)
 {
@@ -146,7 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
     Files, SideFileLength,
     testing::Values(SideFileCase{"Normals.sng", 12, 12 * 5 + 7}, SideFileCase{"Normals.sng", 12, -13},
                     SideFileCase{"Normals.sng", 12, -48}, SideFileCase{"Colors.sng", 16, 16 * 3 + 1},
-                    SideFileCase{"Colors.sng", 16, -4}, SideFileCase{"Colors.sng", 16, -64}));
+                    SideFileCase{"Colors.sng", 16, -4}, SideFileCase{"Colors.sng", 16, -64}),
+    [](const testing::TestParamInfo<SideFileCase>& info) {
+        const std::string file = info.param.name;
+        const long extra = info.param.extraBytes;
+        return file.substr(0, file.find('.')) + (extra < 0 ? "Short" : "Long") + std::to_string(std::labs(extra));
+    });
 
 // Each of the three files broken in one way; the others are whole.
 enum class Breakage { Missing, Directory, Fifo, Unreadable };
@@ -276,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{uint64_t(12) * (kMaxCount + 1), -1},
                     // 2^32 + 1 vertices would wrap to 1 in 32 bits.
                     CountCase{uint64_t(12) * ((uint64_t(1) << 32) + 1), -1},
-                    CountCase{std::numeric_limits<uint64_t>::max(), -1}));
+                    CountCase{std::numeric_limits<uint64_t>::max(), -1}),
+    [](const testing::TestParamInfo<CountCase>& info) { return std::to_string(info.param.length) + "Bytes"; });
 
 TEST(LargePositionFile, ASparseFileOverTheLimitIsRefusedBeforeAnythingIsAllocated)
 {

@@ -120,6 +120,13 @@ struct BadFileCase {
     const char* reason;
 };
 
+std::string caseName(const testing::TestParamInfo<BadFileCase>& info)
+{
+    static const char* const kinds[] = {"TooShort", "Missing", "Directory", "Fifo"};
+    const std::string file = info.param.name;
+    return file.substr(0, file.find('.')) + kinds[int(info.param.breakage)];
+}
+
 class ViewerBadFile : public ViewerFiles, public testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(ViewerBadFile, EndsWithStatus1AndOneLineNamingItAndChangesNothing)
@@ -162,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFileCase{"Colors.sng", Breakage::Missing, "No such file"},
                     BadFileCase{"Vertices.sng", Breakage::Directory, "is a directory"},
                     BadFileCase{"Normals.sng", Breakage::Directory, "is a directory"},
-                    BadFileCase{"Colors.sng", Breakage::Fifo, "not a regular file"}));
+                    BadFileCase{"Colors.sng", Breakage::Fifo, "not a regular file"}),
+    caseName);
 
 }  // namespace
