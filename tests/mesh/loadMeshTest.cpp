@@ -4,9 +4,9 @@
 // a message naming it, without creating or changing anything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -35,7 +35,7 @@ std::vector<uint8_t> bytesOf(const ZeroedArray<T>& array)
 std::vector<uint8_t> expectedArray(const std::vector<uint8_t>& file, size_t arrayBytes)
 {
     std::vector<uint8_t> expected(arrayBytes, 0);
-    std::memcpy(expected.data(), file.data(), std::min(file.size(), arrayBytes));
+    std::copy_n(file.begin(), std::min(file.size(), arrayBytes), expected.begin());
     return expected;
 }
 
