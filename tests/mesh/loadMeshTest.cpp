@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, PositionFileLength,
 TEST(PositionFile, NineteenBytesLeaveTheSecondRecordsLastFiveBytesZero)
 {
     MeshFolder folder;
-    writeMesh(folder, 2);
+    writeMeshFiles(folder, 2);
     folder.write("Vertices.sng", patternBytes(19, 1));
     MeshArrays mesh;
     loadMesh(folder.path(), mesh);
@@ -110,7 +110,7 @@ class TooShortPositionFile : public testing::TestWithParam<uint64_t> {};
 TEST_P(TooShortPositionFile, IsRefusedNamingItAndWhy)
 {
     MeshFolder folder;
-    writeMesh(folder, 3);
+    writeMeshFiles(folder, 3);
     folder.write("Vertices.sng", patternBytes(GetParam(), 1));
     const std::string message = loadFailure(folder);
     EXPECT_NE(message.find(folder.file("Vertices.sng")), std::string::npos) << message;
@@ -133,7 +133,7 @@ TEST_P(SideFileLength, OnlyTheNeededRecordsAreReadAndTheRestStaysZero)
     const SideFileCase c = GetParam();
     constexpr size_t kCount = 4;
     MeshFolder folder;
-    writeMesh(folder, kCount);
+    writeMeshFiles(folder, kCount);
     const std::vector<uint8_t> file =
         patternBytes(static_cast<size_t>(long(kCount * c.recordBytes) + c.extraBytes), 9);
     folder.write(c.name, file);
@@ -181,7 +181,7 @@ TEST_P(BadFile, EndsLoadingNamingTheFileAndTheReasonAndChangesNothing)
     if (c.breakage == Breakage::Unreadable && ::geteuid() == 0)
         GTEST_SKIP() << "root reads a file whatever its permissions";
     MeshFolder folder;
-    writeMesh(folder, 3);
+    writeMeshFiles(folder, 3);
     const std::string path = folder.file(c.name);
     ::unlink(path.c_str());
     switch (c.breakage) {
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoadMesh, GoodFilesAreLeftAsTheyWere)
 {
     MeshFolder folder;
-    writeMesh(folder, 6);
+    writeMeshFiles(folder, 6);
     const auto before = folder.snapshot();
     EXPECT_EQ(loadFailure(folder), "");
     EXPECT_EQ(folder.snapshot(), before);
@@ -237,8 +237,8 @@ TEST(LoadMesh, GoodFilesAreLeftAsTheyWere)
 TEST(LoadMesh, ReadsFromTheFolderItIsGivenNotTheWorkingDirectory)
 {
     MeshFolder meshHere, meshInWorkingDirectory;
-    writeMesh(meshHere, 3);
-    writeMesh(meshInWorkingDirectory, 6);
+    writeMeshFiles(meshHere, 3);
+    writeMeshFiles(meshInWorkingDirectory, 6);
     char previous[4096];
     ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(::chdir(meshInWorkingDirectory.path().c_str()), 0);
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LargePositionFile, ASparseFileOverTheLimitIsRefusedBeforeAnythingIsAllocated)
 {
     MeshFolder folder;
-    writeMesh(folder, 3);
+    writeMeshFiles(folder, 3);
     // 2^31 vertices, about 25.8 GB that take no disk space.
     folder.writeSparse("Vertices.sng", uint64_t(12) * (kMaxCount + 1));
     const std::string message = loadFailure(folder);
@@ -305,7 +305,7 @@ TEST(LargePositionFile, ArraysLargerThanTheMachinesMemoryAreRefusedUpFront)
     if (count > uint64_t(kMaxCount))
         GTEST_SKIP() << "this machine holds the largest mesh numVerts can count";
     MeshFolder folder;
-    writeMesh(folder, 3);
+    writeMeshFiles(folder, 3);
     folder.writeSparse("Vertices.sng", count * 12);
     const std::string message = loadFailure(folder);
     EXPECT_NE(message.find(folder.file("Vertices.sng")), std::string::npos) << message;

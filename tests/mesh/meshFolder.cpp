@@ -69,7 +69,7 @@ std::vector<uint8_t> patternBytes(size_t count, uint8_t seed)
     return bytes;
 }
 
-void writeMesh(const MeshFolder& folder, size_t vertices)
+void writeMeshFiles(const MeshFolder& folder, size_t vertices)
 {
     folder.write("Vertices.sng", patternBytes(vertices * 12, 1));
     folder.write("Normals.sng", patternBytes(vertices * 12, 2));

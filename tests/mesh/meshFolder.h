@@ -32,4 +32,4 @@ private:
 std::vector<uint8_t> patternBytes(size_t count, uint8_t seed);
 
 // The three files of a mesh of `vertices` vertices, each full of its own pattern.
-void writeMesh(const MeshFolder& folder, size_t vertices);
+void writeMeshFiles(const MeshFolder& folder, size_t vertices);

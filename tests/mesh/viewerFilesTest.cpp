@@ -88,8 +88,8 @@ TEST_F(ViewerFiles, AreReadFromTheProgramsFolderNotTheWorkingDirectory)
 {
     // A whole mesh in the working directory, and beside the program one whose
     // position file holds no vertex: only the latter may be read.
-    writeMesh(workingDirectory, 3);
-    writeMesh(program, 3);
+    writeMeshFiles(workingDirectory, 3);
+    writeMeshFiles(program, 3);
     program.write("Vertices.sng", patternBytes(6, 1));
     const std::string viewer = stageViewer(program);
 
@@ -102,8 +102,8 @@ TEST_F(ViewerFiles, AllThreeComeFromTheProgramsFolder)
 {
     // Positions and normals beside the program load; the colours are only in
     // the working directory, so the viewer must stop at its own missing one.
-    writeMesh(workingDirectory, 3);
-    writeMesh(program, 3);
+    writeMeshFiles(workingDirectory, 3);
+    writeMeshFiles(program, 3);
     ::unlink(program.file("Colors.sng").c_str());
     const std::string viewer = stageViewer(program);
 
@@ -132,7 +132,7 @@ class ViewerBadFile : public ViewerFiles, public testing::WithParamInterface<Bad
 TEST_P(ViewerBadFile, EndsWithStatus1AndOneLineNamingItAndChangesNothing)
 {
     const BadFileCase c = GetParam();
-    writeMesh(program, 3);
+    writeMeshFiles(program, 3);
     const std::string path = program.file(c.name);
     ::unlink(path.c_str());
     switch (c.breakage) {

@@ -39,8 +39,11 @@ int runDemo(const Arguments& arguments)
         throw ToolError("expected one argument, the folder to write into", 2);
     const std::string& folder = arguments[0];
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error))
-        throw ToolError(folder + ": not an existing folder");
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (!std::filesystem::exists(status))
+        throw ToolError("cannot write into " + folder + ": no such folder");
+    if (!std::filesystem::is_directory(status))
+        throw ToolError("cannot write into " + folder + ": not a folder");
     const MeshData mesh = buildDemoScene();
     writeMesh(folder, mesh);
     std::printf("wrote %zu vertices (%zu triangles) to %s\n", mesh.positions.size(),

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
+#include <limits>
+#include <random>
 
 #include "mesh/meshFiles.h"
 #include "tools/sngtool/toolError.h"
@@ -43,6 +44,10 @@ void writeMesh(const std::string& folder, const MeshData& mesh)
 {
     if (mesh.normals.size() != mesh.positions.size() || mesh.colors.size() != mesh.positions.size())
         throw ToolError("internal error: the three mesh arrays differ in length");
+    // The viewer counts vertices in a signed 32-bit number and refuses more.
+    if (mesh.positions.size() > size_t(std::numeric_limits<int32_t>::max()))
+        throw ToolError(std::to_string(mesh.positions.size()) + " vertices are more than the viewer can load (" +
+                        std::to_string(std::numeric_limits<int32_t>::max()) + ")");
 
     const fs::path dir(folder);
     struct Output {
@@ -55,7 +60,8 @@ void writeMesh(const std::string& folder, const MeshData& mesh)
         {kNormalsFile, mesh.normals.data(), mesh.normals.size() * sizeof(Vector3)},
         {kColorsFile, mesh.colors.data(), mesh.colors.size() * sizeof(Color4)},
     };
-    const std::string suffix = ".tmp" + std::to_string(::getpid());
+    // A name no other writer into the same folder picks at the same time.
+    const std::string suffix = ".tmp" + std::to_string(std::random_device{}());
 
     std::vector<fs::path> written;
     try {
@@ -69,9 +75,12 @@ void writeMesh(const std::string& folder, const MeshData& mesh)
             std::remove(temporary.c_str());
         throw;
     }
-    for (const Output& output : outputs) {
-        const fs::path temporary = dir / (std::string(output.name) + suffix);
-        if (std::rename(temporary.c_str(), (dir / output.name).c_str()) != 0)
-            throw ToolError("cannot rename " + temporary.string() + " into place: " + describeErrno());
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (std::rename(written[i].c_str(), (dir / outputs[i].name).c_str()) != 0) {
+            const std::string reason = describeErrno();
+            for (size_t rest = i; rest < written.size(); ++rest)
+                std::remove(written[rest].c_str());
+            throw ToolError("cannot rename " + written[i].string() + " into place: " + reason);
+        }
     }
 }
