@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "platform/platform.h"
 #include "render/drawScene.h"
 
 namespace {
@@ -36,6 +37,7 @@ bool isBackground(const unsigned char* pixel)
 
 std::vector<unsigned char> renderAsViewer(TestGlContext& context, const MeshArrays& mesh)
 {
+    platform::initBitmapFont();  // the overlay's font, as the viewer starts it
     glClearColor(0.1f, 0.2f, 0.5f, 0.0f);
     glShadeModel(GL_SMOOTH);
     glEnable(GL_DEPTH_TEST);

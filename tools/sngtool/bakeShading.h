@@ -5,8 +5,8 @@
 #include "tools/sngtool/startView.h"
 #include "tools/sngtool/writeMesh.h"
 
-constexpr float kAmbientLight = 0.3f;   // share of the colour every face keeps
-constexpr float kDiffuseLight = 0.7f;   // share added in full light
+constexpr float kAmbientLight = 0.25f;  // share of the colour every face keeps
+constexpr float kDiffuseLight = 0.75f;  // share added in full light
 
 // The unit direction towards the light: from above, a little to the left of
 // and behind the start camera, so the side facing it is lit.

@@ -17,13 +17,12 @@ struct Rotation {
     }
 };
 
-// The file's up axis to +y, then a turn about y that sends +z towards the eye.
+// The file's up axis to +y, then a turn about y that sends +z towards the
+// eye and on by kThreeQuarterTurn, so a box shows two of its sides.
 Rotation uprightFacing(UpAxis up, const StartView& view)
 {
-    double towardEyeX = -view.forward[0], towardEyeZ = -view.forward[2];
-    const double length = std::hypot(towardEyeX, towardEyeZ);
-    towardEyeX /= length, towardEyeZ /= length;
-    const double sinA = towardEyeX, cosA = towardEyeZ;
+    const double facing = std::atan2(-view.forward[0], -view.forward[2]) + kThreeQuarterTurn;
+    const double sinA = std::sin(facing), cosA = std::cos(facing);
     const double turn[3][3] = {{cosA, 0, sinA}, {0, 1, 0}, {-sinA, 0, cosA}};
     // Z-up to Y-up: (x, y, z) becomes (x, z, -y), a proper rotation.
     const double zUp[3][3] = {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
