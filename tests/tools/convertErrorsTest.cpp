@@ -1,0 +1,150 @@
+// Conversion failures: every bad input or output gives status 1 and one clear
+// message naming the file and the reason, and the mesh already in DIR stays
+// byte for byte as it was, with nothing left beside it. Catches: a crash or a
+// zero status on broken input, "broken" and "unsupported" mixed up, a
+// half-written mesh after a write failure or an interruption.
+#include <csignal>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/tools/toolRunner.h"
+
+namespace {
+
+const std::string kModels = ASSIMP_MODELS;
+
+struct BadInputCase {
+    const char* label;
+    std::string path;      // a test model, or a name made in the scratch folder
+    std::string contents;  // written to `path` in the scratch folder when not empty
+    const char* reason;    // the message must say this
+};
+
+const BadInputCase kBadInputs[] = {
+    {"UnsupportedFormat", "notes.xyz", "these are not the triangles you are looking for\n", "unsupported format"},
+    {"RandomBytesAsStl", "noise.stl", std::string("\x13\x07\xfe\x01garbage\x00\x02", 14), "the file is broken"},
+    {"BadObjFaceIndex", kModels + "/invalid/malformed.obj", "", "the file is broken"},
+    {"OffFaceWithoutCorners", kModels + "/invalid/OutOfMemory.off", "", "the file is broken"},
+    {"GltfWrongTypes", kModels + "/glTF2/wrongTypes/badArray.gltf", "", "the file is broken"},
+    {"GltfMissingBuffer", kModels + "/glTF2/MissingBin/BoxTextured.gltf", "", "the file is broken"},
+    {"GltfAllIndicesOutOfRange", kModels + "/glTF2/IndexOutOfRange/AllIndicesOutOfRange.gltf", "",
+     "the file is broken"},
+    {"ObjOnlyPoints", kModels + "/OBJ/testpoints.obj", "", "no triangles"},
+    {"ObjOnlyLines", kModels + "/OBJ/testline.obj", "", "no triangles"},
+    {"PlyPointCloud", kModels + "/PLY/points.ply", "", "no triangles"},
+    {"EmptyObj", kModels + "/invalid/empty.obj", "", "empty"},
+    {"MissingFile", "no-such-model.obj", "", "No such file"},
+    {"FolderAsModel", ".", "", "Is a directory"},
+};
+
+// A mesh folder holding a mesh that must survive every failure.
+class ExistingMesh : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeBytes(output / "Vertices.sng", std::string(36, '\x01'));
+        writeBytes(output / "Normals.sng", std::string(36, '\x02'));
+        writeBytes(output / "Colors.sng", std::string(48, '\x03'));
+        before = meshFileBytes(output.path());
+        entriesBefore = folderEntries(output.path());
+    }
+
+    void expectUntouched()
+    {
+        EXPECT_EQ(meshFileBytes(output.path()), before) << "the existing mesh changed";
+        EXPECT_EQ(folderEntries(output.path()), entriesBefore) << "files were left in the folder";
+    }
+
+    TempFolder scratch;
+    TempFolder output;
+    std::vector<std::string> before;
+    std::vector<std::string> entriesBefore;
+};
+
+class BadInput : public ExistingMesh, public ::testing::WithParamInterface<BadInputCase> {};
+
+TEST_P(BadInput, FailsWithTheFileAndTheReasonAndKeepsTheMesh)
+{
+    const BadInputCase& bad = GetParam();
+    std::string path = bad.path;
+    if (path[0] != '/')
+        path = scratch / path;
+    if (!bad.contents.empty())
+        writeBytes(path, bad.contents);
+
+    const ToolRun run = runSngtool({"convert", path, output.path()});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(path), std::string::npos) << "the message does not name the file: " << run.err;
+    EXPECT_NE(run.err.find(bad.reason), std::string::npos) << "the message does not say '" << bad.reason
+                                                           << "': " << run.err;
+    EXPECT_EQ(run.out, "");
+    expectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BadInput, ::testing::ValuesIn(kBadInputs),
+                         [](const ::testing::TestParamInfo<BadInputCase>& info) { return info.param.label; });
+
+const std::string kModel = kModels + "/STL/Spider_binary.stl";  // 1368 triangles: 49 kB of positions
+
+TEST_F(ExistingMesh, AMissingOrNonFolderOutputIsRefusedBeforeReading)
+{
+    const ToolRun missing = runSngtool({"convert", kModel, output / "no-such-folder"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find(output / "no-such-folder"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("no such folder"), std::string::npos) << missing.err;
+
+    const ToolRun file = runSngtool({"convert", kModel, output / "Vertices.sng"});
+    EXPECT_EQ(file.status, 1);
+    EXPECT_NE(file.err.find("not a folder"), std::string::npos) << file.err;
+    expectUntouched();
+}
+
+TEST_F(ExistingMesh, AFailedWriteLeavesTheMeshAndNoTemporaryFiles)
+{
+    // Files may grow to 20 kB: the first temporary file cannot be finished.
+    RunLimits limits;
+    limits.maxFileBytes = 20000;
+    limits.ignoreFileSizeSignal = true;
+    const ToolRun run = runSngtool({"convert", kModel, output.path()}, limits);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("cannot write " + output.path()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    expectUntouched();
+}
+
+TEST_F(ExistingMesh, AConversionKilledWhileWritingLeavesTheMesh)
+{
+    // The file-size signal ends the tool in the middle of a write.
+    RunLimits limits;
+    limits.maxFileBytes = 60000;
+    const ToolRun run = runSngtool({"convert", kModel, output.path()}, limits);
+    EXPECT_EQ(run.status, 128 + SIGXFSZ) << run.err;
+    EXPECT_EQ(meshFileBytes(output.path()), before) << "the existing mesh changed";
+}
+
+TEST_F(ExistingMesh, AnUnwritableFolderIsReported)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders; the write-failure test covers this path";
+    ::chmod(output.path().c_str(), 0500);
+    const ToolRun run = runSngtool({"convert", kModel, output.path()});
+    ::chmod(output.path().c_str(), 0700);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
+    expectUntouched();
+}
+
+TEST_F(ExistingMesh, ASuccessfulConversionReplacesAllThreeFiles)
+{
+    const ToolRun run = runSngtool({"convert", kModel, output.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> after = meshFileBytes(output.path());
+    EXPECT_EQ(after[0].size(), 1368u * 3 * 12);
+    EXPECT_EQ(after[1].size(), 1368u * 3 * 12);
+    EXPECT_EQ(after[2].size(), 1368u * 3 * 16);
+    EXPECT_EQ(folderEntries(output.path()), entriesBefore) << "temporary files were left";
+}
+
+}  // namespace
