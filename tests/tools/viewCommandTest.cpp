@@ -1,0 +1,129 @@
+// `sngtool view`: finds the viewer beside itself (installed) or in the build
+// tree, runs a copy of it in a private folder that holds the converted mesh,
+// passes on its exit status and removes the folder afterwards, whatever
+// happens. Catches: a symlink instead of a copy, a folder left in the
+// temporary folder, a lost exit status, the viewer looked up in PATH or the
+// working directory.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/tools/toolRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kModel = std::string(ASSIMP_MODELS) + "/PLY/cube.ply";
+
+// An install prefix: prefix/bin holding a copy of sngtool and, optionally, a
+// stand-in viewer that records where it runs and what lies beside it.
+class InstalledView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(prefix / "bin");
+        fs::copy_file(SNGTOOL_PATH, sngtool());
+    }
+
+    std::string sngtool() const { return prefix / "bin/sngtool"; }
+
+    void installStandIn(int exitStatus)
+    {
+        const std::string script = prefix / "bin/sngview";
+        writeBytes(script, "#!/bin/sh\n"
+                           "folder=$(cd \"$(dirname \"$0\")\" && pwd -P)\n"
+                           "{ echo \"$folder\"; [ -L \"$0\" ] && echo symlink; ls \"$folder\";\n"
+                           "  wc -c <\"$folder/Vertices.sng\"; } >\"$RECORD\"\n"
+                           "exit " + std::to_string(exitStatus) + "\n");
+        fs::permissions(script, fs::perms::owner_all);
+    }
+
+    ToolRun view(const std::vector<std::string>& arguments)
+    {
+        RunLimits limits;
+        limits.environment = {{"TMPDIR", temporary.path()}, {"RECORD", record}};
+        return runProgram(sngtool(), arguments, limits);
+    }
+
+    std::vector<std::string> recordLines() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(readBytes(record));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    TempFolder prefix;
+    TempFolder temporary;  // the TMPDIR of the command
+    TempFolder scratch;
+    const std::string record = scratch / "record";
+};
+
+TEST_F(InstalledView, RunsACopyBesideTheMeshAndPassesOnItsStatus)
+{
+    installStandIn(7);
+    const ToolRun run = view({"view", kModel});
+    EXPECT_EQ(run.status, 7) << run.err;
+
+    const std::vector<std::string> lines = recordLines();
+    ASSERT_EQ(lines.size(), 6u) << readBytes(record);
+    const std::string folder = lines[0];
+    EXPECT_EQ(folder.rfind(fs::canonical(temporary.path()).string() + "/", 0), 0u)
+        << folder << " is not in TMPDIR";
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 5),
+              (std::vector<std::string>{"Colors.sng", "Normals.sng", "Vertices.sng", "sngview"}))
+        << "a copy of the viewer, not a link, beside the three files";
+    EXPECT_EQ(lines[5], std::to_string(12 * 3 * 12)) << "the cube's 12 triangles";
+    EXPECT_FALSE(fs::exists(folder)) << "the private folder was left behind";
+    EXPECT_TRUE(folderEntries(temporary.path()).empty());
+}
+
+TEST_F(InstalledView, TakesTheConversionOptions)
+{
+    installStandIn(0);
+    const ToolRun run = view({"view", kModel, "--no-fit", "--flat"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const ToolRun bad = view({"view", kModel, "--up", "sideways"});
+    EXPECT_EQ(bad.status, 2) << bad.err;
+    EXPECT_TRUE(folderEntries(temporary.path()).empty());
+}
+
+TEST_F(InstalledView, AFailedConversionRunsNoViewerAndLeavesNothing)
+{
+    installStandIn(0);
+    const ToolRun run = view({"view", std::string(ASSIMP_MODELS) + "/invalid/malformed.obj"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the file is broken"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(record)) << "the viewer ran";
+    EXPECT_TRUE(folderEntries(temporary.path()).empty());
+}
+
+TEST_F(InstalledView, NoViewerBesideTheToolIsReported)
+{
+    const ToolRun run = view({"view", kModel});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot find the sngview executable"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(prefix / "bin/sngview"), std::string::npos) << run.err;
+    EXPECT_TRUE(folderEntries(temporary.path()).empty());
+}
+
+// The real viewer from the build tree, with no display to open: it fails at
+// startup, and its status comes back while the folder goes.
+TEST(BuildTreeView, TheRealViewerFailingWithoutADisplayStillCleansUp)
+{
+    TempFolder temporary;
+    RunLimits limits;
+    limits.environment = {{"TMPDIR", temporary.path()}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    const ToolRun run = runSngtool({"view", kModel}, limits);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("sngview: "), std::string::npos) << "the viewer's own message: " << run.err;
+    EXPECT_TRUE(folderEntries(temporary.path()).empty());
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -181,6 +182,9 @@ MeshInfo inspectMesh(const std::string& folder)
     info.files[2].name = kColorsFile;
 
     const std::string verticesPath = folder + "/" + kVerticesFile;
+    std::error_code error;
+    if (std::filesystem::is_directory(verticesPath, error))
+        throw ToolError("cannot read " + verticesPath + ": " + std::strerror(EISDIR));
     std::ifstream probe(verticesPath, std::ios::binary | std::ios::ate);
     if (!probe)
         throw ToolError("cannot read " + verticesPath + ": " + std::strerror(errno));
