@@ -18,6 +18,7 @@ const V3 kSandstone{0.86, 0.74, 0.50};
 const V3 kMarble{0.90, 0.88, 0.83};
 const V3 kBark{0.33, 0.23, 0.15};
 const V3 kNeedles{0.11, 0.29, 0.12};
+const V3 kBoulder{0.50, 0.47, 0.42};
 
 // Landmarks sink a little into the ground so no gap shows beneath them.
 constexpr double kSink = 3;
@@ -116,6 +117,32 @@ void addLandmarks(SceneBuilder& builder, const DemoLayout& layout, const Terrain
     for (const V3& pyramid : layout.pyramids)
         addPyramid(builder, terrain, {pyramid.x, 0, pyramid.z}, pyramid.y);
     addObelisk(builder, terrain, layout.obelisk);
+}
+
+void addBoulders(SceneBuilder& builder, const DemoLayout& layout, const Terrain& terrain)
+{
+    constexpr double kSpacing = 60;
+    const std::vector<Plateau> plateaus = layout.plateaus();
+    const int sites = static_cast<int>(2 * layout.halfExtent / kSpacing);
+    for (int j = 0; j < sites; ++j)
+        for (int i = 0; i < sites; ++i) {
+            const uint32_t place = latticeHash(i, j, 131), pick = latticeHash(i, j, 137);
+            const double x = -layout.halfExtent + (i + (place & 0xffff) / 65536.0) * kSpacing;
+            const double z = -layout.halfExtent + (j + (place >> 16) / 65536.0) * kSpacing;
+            const double fromEye = std::hypot(x - layout.eye.x, z - layout.eye.z);
+            // A few in the clearing before the start camera, rare elsewhere.
+            const double density = fromEye < 90 ? 0 : fromEye < 500 ? 0.12 : 0.008;
+            if ((pick & 0xffff) / 65536.0 >= density || nearAny(plateaus, x, z))
+                continue;
+            const double ground = terrain.groundAt(x, z);
+            if (ground < layout.waterLevel + 2 || terrain.normalAt(x, z).y < 0.8)
+                continue;
+            const double size = 3 + 9 * (((pick >> 16) & 255) / 255.0);
+            const double shade = 0.85 + 0.3 * ((pick >> 24) / 255.0);
+            const V3 site{x, 0, z};
+            addFrustum(builder, onGround(terrain, site), size * 0.8, size, size * 0.55, 6, (place & 255) * 0.1,
+                       style(kBoulder * shade, terrain, site));
+        }
 }
 
 int addTrees(SceneBuilder& builder, const DemoLayout& layout, const Terrain& terrain)

@@ -40,9 +40,9 @@ DemoLayout demoLayout()
 
     layout.lakeCentre = layout.at(1500, -520);
     layout.lakeRadius = 680;
-    layout.stoneCircle = layout.at(720, 200);
+    layout.stoneCircle = layout.at(650, 110);
     layout.tower = layout.at(830, -330);
-    const V3 pyramidSites[] = {layout.at(2300, 780), layout.at(2700, 1180), layout.at(2000, 1300)};
+    const V3 pyramidSites[] = {layout.at(2400, 1000), layout.at(2850, 1400), layout.at(2050, 1420)};
     const double pyramidHalfWidths[] = {210, 150, 110};
     for (int i = 0; i < 3; ++i)
         layout.pyramids.push_back({pyramidSites[i].x, pyramidHalfWidths[i], pyramidSites[i].z});

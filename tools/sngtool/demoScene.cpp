@@ -22,6 +22,7 @@ MeshData buildDemoScene()
     builder.reserve(static_cast<size_t>(kTerrainCells) * kTerrainCells * 2 + 600000);
     terrain.addTo(builder);
     addLandmarks(builder, layout, terrain);
+    addBoulders(builder, layout, terrain);
     addTrees(builder, layout, terrain);
     return builder.take();
 }

@@ -7,12 +7,13 @@
 
 namespace {
 
-const V3 kDeepWater{0.05, 0.15, 0.33};
-const V3 kShallowWater{0.15, 0.38, 0.52};
+const V3 kDeepWater{0.07, 0.21, 0.40};
+const V3 kShallowWater{0.20, 0.46, 0.58};
 const V3 kSand{0.80, 0.73, 0.54};
 const V3 kLushGrass{0.28, 0.50, 0.17};
 const V3 kDryGrass{0.55, 0.55, 0.28};
 const V3 kForestFloor{0.20, 0.35, 0.13};
+const V3 kFlowers{0.72, 0.66, 0.26};
 const V3 kRock{0.47, 0.43, 0.39};
 const V3 kDarkRock{0.34, 0.31, 0.30};
 const V3 kSnow{0.93, 0.95, 0.98};
@@ -170,6 +171,8 @@ Corner Terrain::corner(int i, int j) const
     }
     const double meadow = 0.6 * fractalNoise(x / 900, z / 900, 3, 89) + 0.5 * fractalNoise(x / 90, z / 90, 2, 91);
     V3 colour = mix(kLushGrass, kDryGrass, smoothstep(-0.35, 0.55, meadow));
+    // Patches of flowering meadow, small enough to show the ground's scale.
+    colour = mix(colour, kFlowers, 0.6 * smoothstep(0.35, 0.7, fractalNoise(x / 60, z / 60, 2, 93)));
     colour = mix(colour, kForestFloor, 0.7 * forestAt(x, z) * (1 - smoothstep(300, 500, ground)));
     colour = mix(colour, kSand, 1 - smoothstep(water + 3, water + 10, ground));
     const double steep = smoothstep(0.88, 0.68, result.normal.y);

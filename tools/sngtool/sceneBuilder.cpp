@@ -5,9 +5,12 @@
 
 namespace {
 
-// Sky light from every side plus warm sun light along the normal.
-const V3 kAmbient{0.36, 0.38, 0.45};
+// Sky light from every side, warm sun light along the normal, and a weak
+// cool light from the opposite side, as the sky and the lit slopes throw
+// back, so faces turned from the sun keep their shape.
+const V3 kAmbient{0.33, 0.35, 0.42};
 const V3 kSun{0.78, 0.74, 0.66};
+const V3 kBounce{0.16, 0.18, 0.22};
 
 float toFloat(double value) { return static_cast<float>(value); }
 
@@ -45,7 +48,9 @@ void SceneBuilder::reserve(size_t triangles)
 void SceneBuilder::emit(const Corner& corner)
 {
     const double facing = std::max(0.0, dot(corner.normal, towardsSun_)) * corner.sunlight;
-    const V3 light = kAmbient + kSun * facing;
+    const V3 awayFromSun = normalized(V3{-towardsSun_.x, 0.3, -towardsSun_.z});
+    const double bounce = std::max(0.0, dot(corner.normal, awayFromSun));
+    const V3 light = kAmbient + kSun * facing + kBounce * bounce;
     const V3 colour = scaled(corner.albedo, light);
     mesh_.positions.push_back({toFloat(corner.position.x), toFloat(corner.position.y),
                                toFloat(corner.position.z)});
