@@ -7,13 +7,13 @@ import subprocess
 import time
 import unittest
 
+from sceneGeometry import small_triangle
 from viewerRun import ViewerCase, viewer_binary
-from windowTest import one_triangle
 
 
 class Ending(ViewerCase):
     def running_viewer(self):
-        viewer = self.start_viewer(one_triangle)
+        viewer = self.start_viewer(small_triangle)
         viewer.wait_window()
         viewer.wait_focus()
         return viewer
@@ -37,7 +37,7 @@ class Ending(ViewerCase):
 
     def test_six_byte_position_file_ends_with_status_1_naming_it(self):
         def short_positions(folder):
-            one_triangle(folder)
+            small_triangle(folder)
             with open(os.path.join(folder, "Vertices.sng"), "wb") as out:
                 out.write(bytes(6))
         viewer = self.start_viewer(short_positions)

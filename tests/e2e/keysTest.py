@@ -10,7 +10,7 @@ import time
 import unittest
 
 import sceneGeometry as geo
-from viewerRun import ViewerCase
+from viewerRun import OVERLAY_BAND, ViewerCase
 from x11Session import wait_until
 
 POSTS = 24
@@ -21,7 +21,6 @@ POST_HALF_HEIGHT = 400.0
 # zeroed (unread) colours draw.
 PALETTE = [c for c in itertools.product((0.0, 0.5, 1.0), repeat=3)
            if c not in ((0.0, 0.0, 0.0), (1.0, 1.0, 1.0))][:POSTS]
-OVERLAY_BAND = 32
 
 
 def post_ring(folder):

@@ -4,7 +4,6 @@ from the right edge, both on a baseline 15 pixels above the bottom, read cell
 by cell against the X server's 9x15 font."""
 
 import os
-import re
 import subprocess
 import time
 import unittest

@@ -6,6 +6,8 @@ viewer's font library."""
 import os
 import subprocess
 
+from x11Session import wait_until
+
 FONT = "9x15"
 CHARACTERS = "0123456789., fpsvert"
 ADVANCE = 9
@@ -67,8 +69,6 @@ def right_text(glyphs, image):
 def read_overlay(glyphs, viewer, timeout=3):
     """(left text, right text, image) from a grab in which every cell reads
     as a glyph: a grab can catch the window while a frame is being put up."""
-    from x11Session import wait_until
-
     def clean():
         image = viewer.grab()
         texts = left_text(glyphs, image), right_text(glyphs, image)

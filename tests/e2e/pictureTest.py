@@ -6,9 +6,8 @@ triangle wound the other way not drawn at all (front faces are culled)."""
 import unittest
 
 import sceneGeometry as geo
-from viewerRun import ViewerCase
+from viewerRun import OVERLAY_BAND, ViewerCase
 
-OVERLAY_BAND = 32  # rows at the bottom where the overlay texts go
 # Camera-space corners (right, up) at 100 units ahead; on the screen they go
 # left-bottom, top, right-bottom: clockwise.
 CORNERS = [(-40.0, -30.0), (0.0, 40.0), (40.0, -30.0)]

@@ -98,6 +98,13 @@ def barycentric(p, a, b, c):
     return wa, wb, 1 - wa - wb
 
 
+def small_triangle(folder):
+    """A yellow triangle a few pixels wide, 100 units ahead of the start camera."""
+    camera = Camera()
+    write_mesh(folder, [camera.in_front(100, r, u) for r, u in [(-1, 0), (0, 1), (1, 0)]],
+               [(1.0, 1.0, 0.0)] * 3)
+
+
 def write_mesh(folder, positions, colors, normals=None):
     """The three mesh files: 12-byte positions and normals, 16-byte colours."""
     normals = normals or [(0.0, 0.0, 1.0)] * len(positions)

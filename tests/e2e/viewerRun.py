@@ -13,6 +13,7 @@ from x11Session import E2eError, X11Session, wait_until
 
 TITLE = "Olvex Ejemplo 2 (Arrays)"
 OUTER_SIZE = (648, 507)
+OVERLAY_BAND = 32  # rows at the bottom that hold the overlay texts
 
 
 def viewer_binary():
@@ -31,7 +32,6 @@ class Viewer:
         write_fixture(self.folder)
         self._stdout = open(os.path.join(self.folder, "stdout"), "wb")
         self._stderr = open(os.path.join(self.folder, "stderr"), "wb")
-        self.started = time.monotonic()
         # Started from another folder, so a viewer that read the working
         # directory instead of its own would find no mesh.
         self.process = session.spawn([self.binary], stdout=self._stdout, stderr=self._stderr,
@@ -97,7 +97,7 @@ class Viewer:
     def still_image(self, timeout=5, pause=0.3):
         """An image that is the same, above the overlay band, in two grabs
         `pause` seconds apart (the frame-rate text may change meanwhile)."""
-        band = 32
+        band = OVERLAY_BAND
         previous = [self.grab()]
 
         def settled():

@@ -9,19 +9,13 @@ import sceneGeometry as geo
 from viewerRun import OUTER_SIZE, TITLE, Viewer, ViewerCase
 
 
-def one_triangle(folder):
-    camera = geo.Camera()
-    geo.write_mesh(folder, [camera.in_front(100, r, u) for r, u in [(-1, 0), (0, 1), (1, 0)]],
-                   [(1.0, 1.0, 0.0)] * 3)
-
-
 class Window(ViewerCase):
     """One viewer serves every case here: they only look at it."""
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.viewer = Viewer(cls.session, one_triangle)
+        cls.viewer = Viewer(cls.session, geo.small_triangle)
         cls.addClassCleanup(cls.viewer.stop)
         cls.viewer.wait_window()
 
