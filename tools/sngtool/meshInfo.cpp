@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +20,21 @@
 
 namespace {
 
+// The viewer opens only regular files; a directory or device in a file's
+// place ends it, so the report ends the same way. False when nothing is there.
+bool presentAsFile(const std::string& path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return false;
+    if (status.type() == std::filesystem::file_type::directory)
+        throw ToolError("cannot read " + path + ": " + std::strerror(EISDIR));
+    if (status.type() != std::filesystem::file_type::regular)
+        throw ToolError("cannot read " + path + ": not a regular file");
+    return true;
+}
+
 // Reads the first `records` records of `path` as the viewer does: a short
 // file leaves the rest zero. Fills in the file's entry.
 template <class T>
@@ -26,9 +43,11 @@ std::vector<T> readRecords(const std::string& folder, MeshFileInfo& file, int64_
     const std::string path = folder + "/" + file.name;
     file.recordBytes = sizeof(T);
     std::vector<T> values(static_cast<size_t>(records));
+    if (!presentAsFile(path))
+        return values;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
-        return values;
+        throw ToolError("cannot read " + path + ": " + std::strerror(errno));
     file.present = true;
     file.bytes = static_cast<uint64_t>(in.tellg());
     file.wholeRecords = file.bytes % sizeof(T) == 0;
@@ -182,14 +201,19 @@ MeshInfo inspectMesh(const std::string& folder)
     info.files[2].name = kColorsFile;
 
     const std::string verticesPath = folder + "/" + kVerticesFile;
-    std::error_code error;
-    if (std::filesystem::is_directory(verticesPath, error))
-        throw ToolError("cannot read " + verticesPath + ": " + std::strerror(EISDIR));
+    if (!presentAsFile(verticesPath))
+        throw ToolError("cannot read " + verticesPath + ": " + std::strerror(ENOENT));
     std::ifstream probe(verticesPath, std::ios::binary | std::ios::ate);
     if (!probe)
         throw ToolError("cannot read " + verticesPath + ": " + std::strerror(errno));
-    const double count = vertexCountForLength(static_cast<uint64_t>(probe.tellg()));
+    const auto length = static_cast<uint64_t>(probe.tellg());
+    const double count = vertexCountForLength(length);
     probe.close();
+    // The viewer refuses such a file before it sizes anything; so does the report.
+    if (count > std::numeric_limits<int32_t>::max())
+        throw ToolError("cannot inspect " + verticesPath + ": " + std::to_string(length) + " bytes give " +
+                        std::to_string(static_cast<uint64_t>(count)) + " vertices, more than the " +
+                        std::to_string(std::numeric_limits<int32_t>::max()) + " the viewer can count");
     info.vertices = static_cast<int64_t>(count);
     info.triangles = info.vertices / 3;
     info.leftoverVertices = info.vertices % 3;
