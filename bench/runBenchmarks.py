@@ -223,18 +223,16 @@ class Bench:
                               spread(ratios), "", "met" if statistics.median(ratios) <= 1.1 else "MISSED"))
 
     def conversion(self):
-        """sngtool's conversion benchmark (bench/convert*, written with the
-        convert command) is run when it is there; it prints its own rows."""
-        here = os.path.dirname(os.path.abspath(__file__))
-        scripts = sorted(os.path.join(here, f) for f in os.listdir(here)
-                         if f.startswith("convert") and os.access(os.path.join(here, f), os.X_OK))
-        output = []
-        for script in scripts:
-            args = [script, self.build] + (["--smoke"] if self.smoke else [])
-            log(f"conversion: {os.path.basename(script)}")
-            output.append(subprocess.run(args, check=True, capture_output=True, text=True,
-                                         env=dict(os.environ, DISPLAY=self.display)).stdout.strip())
-        return "\n".join(output)
+        """sngtool's own conversion benchmark, when sngtool is built: it
+        prints one line with the time and peak memory."""
+        program = os.path.join(self.build, "bench", "convertBench")
+        if not os.access(program, os.X_OK):
+            return None
+        log("conversion")
+        attempts = "1" if self.smoke else "3"
+        output = subprocess.run([program, attempts], check=True, capture_output=True,
+                                text=True).stdout.strip()
+        return output.splitlines()[-1] if output else None
 
 
 def spread(ratios):
@@ -324,7 +322,7 @@ def main():
     for row in bench.rows:
         print("| " + " | ".join(row) + " |")
     if conversion:
-        print("\nConversion:\n" + conversion)
+        print(f"\nConversion (bench/convertBench): {conversion}")
 
 
 if __name__ == "__main__":
