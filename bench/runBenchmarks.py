@@ -121,11 +121,13 @@ class Bench:
     # --- the benchmarks -----------------------------------------------------
 
     def frame_budget(self, name):
+        """Warm-up frames, least measured frames, least measured milliseconds.
+        The first frame is never timed: it draws the first glyphs, after which
+        the software renderer runs at its steady speed."""
         if self.smoke:
-            return 2, 3, 100
-        # Frames take up to about half a second at 12M vertices: time at
-        # least three of them, and at least 0.7 s at every size.
-        return 2, 3, 700
+            return 1, 3, 100
+        # Frames take up to about half a second at 12M vertices.
+        return 1, 3, 600
 
     def frame_rate(self):
         peak = {}
