@@ -46,16 +46,20 @@ void MeshFolder::writeSparse(const std::string& name, uint64_t length) const
     ::close(descriptor);
 }
 
-std::vector<std::pair<std::string, std::vector<uint8_t>>> MeshFolder::snapshot() const
+std::vector<MeshFolder::Entry> MeshFolder::snapshot() const
 {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
+    constexpr uint64_t kLargestCompared = 64 << 20;
+    std::vector<Entry> entries;
     for (const auto& entry : fs::directory_iterator(path_)) {
-        std::vector<uint8_t> content;
+        Entry item{entry.path().filename().string(), 0, {}};
         if (entry.is_regular_file()) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            item.size = entry.file_size();
+            if (item.size <= kLargestCompared) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                item.content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
         }
-        entries.emplace_back(entry.path().filename().string(), std::move(content));
+        entries.push_back(std::move(item));
     }
     std::sort(entries.begin(), entries.end());
     return entries;

@@ -19,9 +19,19 @@ public:
     void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
     // A file of `length` bytes that takes no disk space (all zero).
     void writeSparse(const std::string& name, uint64_t length) const;
-    // Every entry's name and content, to show that nothing was created,
-    // removed or changed.
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> snapshot() const;
+    // Every entry's name, size and content (the size alone for large
+    // files), to show that nothing was created, removed or changed.
+    struct Entry {
+        std::string name;
+        uint64_t size;
+        std::vector<uint8_t> content;
+        bool operator==(const Entry& other) const
+        {
+            return name == other.name && size == other.size && content == other.content;
+        }
+        bool operator<(const Entry& other) const { return name < other.name; }
+    };
+    std::vector<Entry> snapshot() const;
 
 private:
     std::string path_;

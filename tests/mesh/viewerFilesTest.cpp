@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/zeroedMemory.h"
 #include "tests/mesh/meshFolder.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST_F(ViewerFiles, AllThreeComeFromTheProgramsFolder)
     EXPECT_NE(run.errors.find(program.file("Colors.sng")), std::string::npos) << run.errors;
 }
 
-enum class Breakage { TooShort, Missing, Directory, Fifo };
+enum class Breakage { TooShort, Missing, Directory, Fifo, TooManyVertices, TooLargeForMemory };
 
 struct BadFileCase {
     const char* name;
@@ -122,7 +123,8 @@ struct BadFileCase {
 
 std::string caseName(const testing::TestParamInfo<BadFileCase>& info)
 {
-    static const char* const kinds[] = {"TooShort", "Missing", "Directory", "Fifo"};
+    static const char* const kinds[] = {"TooShort", "Missing", "Directory", "Fifo", "TooManyVertices",
+                                        "TooLargeForMemory"};
     const std::string file = info.param.name;
     return file.substr(0, file.find('.')) + kinds[int(info.param.breakage)];
 }
@@ -147,6 +149,17 @@ TEST_P(ViewerBadFile, EndsWithStatus1AndOneLineNamingItAndChangesNothing)
     case Breakage::Fifo:
         ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
         break;
+    case Breakage::TooManyVertices:
+        // 2^31 vertices, about 25.8 GB that take no disk space.
+        program.writeSparse(c.name, uint64_t(12) << 31);
+        break;
+    case Breakage::TooLargeForMemory: {
+        const uint64_t count = platform::memoryCapacity() / 40 + 1;
+        if (count >= uint64_t(1) << 31)
+            GTEST_SKIP() << "this machine holds the largest mesh numVerts can count";
+        program.writeSparse(c.name, count * 12);
+        break;
+    }
     }
     const std::string viewer = stageViewer(program);
     const auto before = program.snapshot();
@@ -169,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFileCase{"Colors.sng", Breakage::Missing, "No such file"},
                     BadFileCase{"Vertices.sng", Breakage::Directory, "is a directory"},
                     BadFileCase{"Normals.sng", Breakage::Directory, "is a directory"},
-                    BadFileCase{"Colors.sng", Breakage::Fifo, "not a regular file"}),
+                    BadFileCase{"Colors.sng", Breakage::Fifo, "not a regular file"},
+                    BadFileCase{"Vertices.sng", Breakage::TooManyVertices, "2147483648 vertices"},
+                    BadFileCase{"Vertices.sng", Breakage::TooLargeForMemory, "bytes of memory"}),
     caseName);
 
 }  // namespace
