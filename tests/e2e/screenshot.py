@@ -1,8 +1,9 @@
-"""Renders the default scene in the real viewer under a private Xvfb with
-openbox and writes the client area, as a user first sees it, to a PNG.
+"""Renders a scene in the real viewer under a private Xvfb with openbox and
+writes the client area, as a user first sees it, to a PNG.
 
-Usage: screenshot.py VIEWER OUTPUT.png (the scene files lie beside VIEWER;
-CORE_FONT_GLYPHS names the glyph helper the overlay is read with)."""
+Usage: screenshot.py VIEWER SCENE_FOLDER OUTPUT.png (SCENE_FOLDER holds the
+three mesh files; CORE_FONT_GLYPHS names the glyph helper the overlay is read
+with)."""
 
 import os
 import sys
@@ -14,16 +15,15 @@ from x11Session import X11Session, wait_until
 MESH_FILES = ("Vertices.sng", "Normals.sng", "Colors.sng")
 
 
-def main(viewer_path, output):
-    source = os.path.dirname(os.path.abspath(viewer_path))
-    missing = [name for name in MESH_FILES if not os.path.isfile(os.path.join(source, name))]
+def main(viewer_path, scene, output):
+    missing = [name for name in MESH_FILES if not os.path.isfile(os.path.join(scene, name))]
     if missing:
-        sys.exit(f"screenshot: no {', '.join(missing)} beside {viewer_path}; build first")
+        sys.exit(f"screenshot: no {', '.join(missing)} in {scene}")
     os.environ["SNGVIEW"] = viewer_path
 
     def link_scene(folder):
         for name in MESH_FILES:
-            os.symlink(os.path.join(source, name), os.path.join(folder, name))
+            os.symlink(os.path.abspath(os.path.join(scene, name)), os.path.join(folder, name))
     with X11Session() as session:
         viewer = Viewer(session, link_scene)
         try:
@@ -41,6 +41,6 @@ def main(viewer_path, output):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        sys.exit("usage: screenshot.py VIEWER OUTPUT.png")
+    if len(sys.argv) != 4:
+        sys.exit("usage: screenshot.py VIEWER SCENE_FOLDER OUTPUT.png")
     main(*sys.argv[1:])
