@@ -66,11 +66,17 @@ def right_text(glyphs, image):
                        RIGHT_TEXT_FROM_RIGHT // ADVANCE).rstrip()
 
 
-def read_overlay(glyphs, viewer, timeout=3):
+def read_overlay(glyphs, viewer, timeout=5):
     """(left text, right text, image) from a grab in which every cell reads
     as a glyph: a grab can catch the window while a frame is being put up."""
+    last = []
+
     def clean():
         image = viewer.grab()
         texts = left_text(glyphs, image), right_text(glyphs, image)
+        last[:] = texts
         return (*texts, image) if "?" not in "".join(texts) else None
-    return wait_until(clean, timeout, "overlay texts that read as 9x15 glyphs")
+    try:
+        return wait_until(clean, timeout, "overlay texts that read as 9x15 glyphs")
+    except AssertionError as error:
+        raise AssertionError(f"{error}; last read {last}") from None
