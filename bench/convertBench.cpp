@@ -3,13 +3,14 @@
 // runs `sngtool convert` on it several times and reports the best time, the
 // peak memory of the tool and the output size. The output is checked too.
 //
-// Run: build/bench/convertBench [attempts]
+// Run: build/bench/convertBench [attempts]   (bench/run runs it too)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,6 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kColumns = 1000, kRows = 500;  // 2 x 1000 x 500 = 1M triangles
+constexpr double kGoalSeconds = 5;
+constexpr double kGoalMemoryRatio = 4;
 
 void writePly(const fs::path& path)
 {
@@ -78,9 +81,17 @@ int main(int argc, char** argv)
     double best = 1e30;
     int status = 0;
     for (int i = 0; i < attempts && status == 0; ++i) {
+        // The tool's summary line would clutter the report.
+        std::fflush(stdout);
+        const int savedStdout = ::dup(STDOUT_FILENO);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, STDOUT_FILENO);
         const auto start = std::chrono::steady_clock::now();
         status = platform::runProgram(SNGTOOL_PATH, {"convert", model.string(), folder.string()});
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        ::dup2(savedStdout, STDOUT_FILENO);
+        ::close(savedStdout);
+        ::close(devNull);
         best = std::min(best, took.count());
     }
     rusage usage{};
@@ -95,9 +106,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "convertBench: the conversion failed (status %d) or wrote the wrong sizes\n", status);
         return 1;
     }
-    std::printf("convert %ld-triangle binary PLY (%.1f MB): best %.2f s of %d, peak memory %.0f MB "
-                "(output %.0f MB, %.1fx)\n",
-                triangles, modelBytes / 1e6, best, attempts, usage.ru_maxrss / 1024.0, outputBytes / 1e6,
-                usage.ru_maxrss * 1024.0 / outputBytes);
+    // The goals: a few seconds, memory a small multiple of the output.
+    const double memoryRatio = usage.ru_maxrss * 1024.0 / outputBytes;
+    const bool met = best <= kGoalSeconds && memoryRatio <= kGoalMemoryRatio;
+    std::printf("conversion: %ld-triangle binary PLY (%.1f MB) to %.0f MB of mesh files: best %.2f s of %d "
+                "(goal %.0f s), peak memory %.0f MB = %.1fx the output (goal %.0fx): %s\n",
+                triangles, modelBytes / 1e6, outputBytes / 1e6, best, attempts, kGoalSeconds,
+                usage.ru_maxrss / 1024.0, memoryRatio, kGoalMemoryRatio, met ? "met" : "MISSED");
     return 0;
 }

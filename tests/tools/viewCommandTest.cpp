@@ -32,9 +32,10 @@ protected:
 
     std::string sngtool() const { return prefix / "bin/sngtool"; }
 
-    void installStandIn(int exitStatus)
+    void installStandIn(int exitStatus, const std::string& where = "bin/sngview")
     {
-        const std::string script = prefix / "bin/sngview";
+        const std::string script = prefix / where;
+        fs::create_directories(fs::path(script).parent_path());
         writeBytes(script, "#!/bin/sh\n"
                            "folder=$(cd \"$(dirname \"$0\")\" && pwd -P)\n"
                            "{ echo \"$folder\"; [ -L \"$0\" ] && echo symlink; ls \"$folder\";\n"
@@ -81,6 +82,19 @@ TEST_F(InstalledView, RunsACopyBesideTheMeshAndPassesOnItsStatus)
         << "a copy of the viewer, not a link, beside the three files";
     EXPECT_EQ(lines[5], std::to_string(12 * 3 * 12)) << "the cube's 12 triangles";
     EXPECT_FALSE(fs::exists(folder)) << "the private folder was left behind";
+    EXPECT_TRUE(folderEntries(temporary.path()).empty());
+}
+
+TEST_F(InstalledView, FollowsTheBinLinkIntoLib)
+{
+    // The installed layout: bin/sngview links to lib/sngview/sngview.
+    installStandIn(3, "lib/sngview/sngview");
+    fs::create_symlink("../lib/sngview/sngview", prefix / "bin/sngview");
+    const ToolRun run = view({"view", kModel});
+    EXPECT_EQ(run.status, 3) << run.err;
+    const std::vector<std::string> lines = recordLines();
+    ASSERT_EQ(lines.size(), 6u) << "the copy must be the program, not the link: " << readBytes(record);
+    EXPECT_EQ(lines[4], "sngview");
     EXPECT_TRUE(folderEntries(temporary.path()).empty());
 }
 

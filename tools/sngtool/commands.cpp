@@ -25,8 +25,8 @@ const std::vector<Command>& commands()
          "      --up y|z        the file's up axis, for fitting (default y)",
          convertCommand},
         {"view", "view MODEL [convert's options]",
-         "convert MODEL into a private temporary folder beside a copy of sngview, runs\n"
-         "      the viewer there, removes the folder afterwards and exits with the\n"
+         "convert MODEL into a private temporary folder beside a copy of sngview, run\n"
+         "      the viewer there, remove the folder afterwards and exit with the\n"
          "      viewer's status",
          viewCommand},
         {"info", "info DIR [--json]",

@@ -31,16 +31,20 @@ bool wantsProgress(const std::string& input)
 
 }  // namespace
 
-MeshData convertModel(const std::string& input, const ConvertOptions& options, const char* commandName)
+ProgressBar conversionProgress(const std::string& input)
 {
-    ProgressBar progress("converting " + fs::path(input).filename().string(), wantsProgress(input));
+    return ProgressBar("converting " + fs::path(input).filename().string(), wantsProgress(input));
+}
+
+Conversion convertModel(const std::string& input, const ConvertOptions& options, ProgressBar& progress)
+{
     ImportedScene scene = importScene(input, !options.flatNormals, progress);
     MeshData& mesh = scene.mesh;
     fillFaceNormals(mesh, options.flatNormals);
     progress.update(0.75);
 
     const ClosedVolume shape = measureClosedVolume(mesh.positions);
-    progress.update(0.85);
+    progress.update(0.8);
     const StartView view = startView();
     if (options.fit)
         fitToView(mesh, options.up, view);
@@ -50,22 +54,29 @@ MeshData convertModel(const std::string& input, const ConvertOptions& options, c
     // usually wound counter-clockwise, so reversing shows the outside.
     if (!options.keepWinding)
         reverseWinding(mesh);
-    progress.finish();
+    progress.update(0.9);
 
+    Conversion conversion;
     for (const std::string& warning : scene.warnings)
-        std::fprintf(stderr, "sngtool %s: note: %s: %s\n", commandName, input.c_str(), warning.c_str());
+        conversion.notes.push_back("note: " + input + ": " + warning);
     if (scene.droppedPrimitives > 0)
-        std::fprintf(stderr, "sngtool %s: note: %s: dropped %zu points and lines (only triangles are drawn)\n",
-                     commandName, input.c_str(), scene.droppedPrimitives);
+        conversion.notes.push_back("note: " + input + ": dropped " + std::to_string(scene.droppedPrimitives) +
+                                   " points and lines (only triangles are drawn)");
     if (scene.droppedNonFinite > 0)
-        std::fprintf(stderr, "sngtool %s: warning: %s: dropped %zu triangles with infinite or NaN coordinates\n",
-                     commandName, input.c_str(), scene.droppedNonFinite);
+        conversion.notes.push_back("warning: " + input + ": dropped " + std::to_string(scene.droppedNonFinite) +
+                                   " triangles with infinite or NaN coordinates");
     if (shape.closed && shape.volume < 0 && !options.keepWinding)
-        std::fprintf(stderr,
-                     "sngtool %s: warning: %s is a closed mesh wound inside out (negative volume): the viewer "
-                     "will show its inside; convert it with --keep-winding to show its outside\n",
-                     commandName, input.c_str());
-    return std::move(scene.mesh);
+        conversion.notes.push_back("warning: " + input +
+                                   " is a closed mesh wound inside out (negative volume): the viewer will show "
+                                   "its inside; convert it with --keep-winding to show its outside");
+    conversion.mesh = std::move(scene.mesh);
+    return conversion;
+}
+
+void printNotes(const char* commandName, const std::vector<std::string>& notes)
+{
+    for (const std::string& note : notes)
+        std::fprintf(stderr, "sngtool %s: %s\n", commandName, note.c_str());
 }
 
 void checkOutputFolder(const std::string& folder)
@@ -88,8 +99,13 @@ int convertCommand(const Arguments& arguments)
     const std::string& folder = positional[1];
     checkOutputFolder(folder);
 
-    const MeshData mesh = convertModel(input, options, "convert");
+    ProgressBar progress = conversionProgress(input);
+    const Conversion conversion = convertModel(input, options, progress);
+    const MeshData& mesh = conversion.mesh;
     writeMesh(folder, mesh);
+    progress.update(1.0);
+    progress.finish();
+    printNotes("convert", conversion.notes);
     std::printf("%s: %zu triangles (%zu vertices) from %s\n", folder.c_str(), mesh.positions.size() / 3,
                 mesh.positions.size(), input.c_str());
     return 0;

@@ -49,15 +49,21 @@ std::string findViewer()
         throw ToolError(std::string("cannot find the viewer: ") + error.what());
     }
     const fs::path folder = fs::path(self).parent_path();
-    // Installed, both lie in one bin folder; in the build tree sngtool sits
-    // two levels below the viewer (tools/sngtool/).
-    const fs::path candidates[] = {folder / "sngview", folder / ".." / ".." / "sngview"};
+    // Installed, bin/sngview (a link into lib/sngview) lies beside bin/sngtool;
+    // in the build tree sngtool sits two levels below the viewer
+    // (tools/sngtool/). Links are resolved: the copy must be the program.
+    const fs::path candidates[] = {folder / "sngview", folder / ".." / "lib" / "sngview" / "sngview",
+                                   folder / ".." / ".." / "sngview"};
+    std::string looked;
     for (const fs::path& candidate : candidates) {
-        if (isExecutableFile(candidate))
-            return candidate.lexically_normal().string();
+        if (isExecutableFile(candidate)) {
+            std::error_code error;
+            const fs::path real = fs::canonical(candidate, error);
+            return (error ? candidate.lexically_normal() : real).string();
+        }
+        looked += (looked.empty() ? "" : ", ") + candidate.lexically_normal().string();
     }
-    throw ToolError("cannot find the sngview executable: looked for " + candidates[0].string() + " and " +
-                    candidates[1].lexically_normal().string());
+    throw ToolError("cannot find the sngview executable: looked for " + looked);
 }
 
 int viewCommand(const Arguments& arguments)
@@ -68,7 +74,8 @@ int viewCommand(const Arguments& arguments)
         throw ToolError("expected one model file", 2);
     const std::string viewer = findViewer();
 
-    MeshData mesh = convertModel(positional[0], options, "view");
+    ProgressBar progress = conversionProgress(positional[0]);
+    Conversion conversion = convertModel(positional[0], options, progress);
 
     std::error_code error;
     fs::path parent = fs::temp_directory_path(error);
@@ -86,8 +93,11 @@ int viewCommand(const Arguments& arguments)
     if (!fs::copy_file(viewer, copy, error))
         throw ToolError("cannot copy " + viewer + " to " + copy.string() + ": " + error.message());
     fs::permissions(copy, fs::perms::owner_all, error);
-    writeMesh(folder, mesh);
-    mesh = MeshData();  // the viewer needs the memory more
+    writeMesh(folder, conversion.mesh);
+    conversion.mesh = MeshData();  // the viewer needs the memory more
+    progress.update(1.0);
+    progress.finish();
+    printNotes("view", conversion.notes);
 
     try {
         return platform::runProgram(copy.string(), {});
