@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <cstring>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +80,38 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);
+}
+
+MemoryCap::MemoryCap(unsigned long long bytes)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0)
+        return;
+    previous_ = limit.rlim_cur;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur <= bytes)
+        return;
+    limit.rlim_cur = bytes;
+    applied_ = ::setrlimit(RLIMIT_AS, &limit) == 0;
+#else
+    (void)bytes;
+#endif
+}
+
+MemoryCap::~MemoryCap()
+{
+    if (!applied_)
+        return;
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = previous_;
+    ::setrlimit(RLIMIT_AS, &limit);
+}
+
+unsigned long long physicalMemory()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? static_cast<unsigned long long>(pages) * pageSize : 0;
 }
 
 bool stderrIsTerminal()

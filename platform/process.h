@@ -24,6 +24,25 @@ std::string makePrivateFolder(const std::string& parent, const std::string& pref
 // std::runtime_error when the program cannot be started.
 int runProgram(const std::string& program, const std::vector<std::string>& arguments);
 
+// Caps this process's address space for its lifetime, so a file whose header
+// promises billions of records makes its reader fail to allocate instead of
+// taking the machine's memory. Never raises the existing limit; does nothing
+// in a build with AddressSanitizer, which reserves vast address space.
+class MemoryCap {
+public:
+    explicit MemoryCap(unsigned long long bytes);
+    ~MemoryCap();
+    MemoryCap(const MemoryCap&) = delete;
+    MemoryCap& operator=(const MemoryCap&) = delete;
+
+private:
+    unsigned long long previous_ = 0;
+    bool applied_ = false;
+};
+
+// The machine's physical memory in bytes.
+unsigned long long physicalMemory();
+
 // True when stderr is a terminal (a progress bar is wanted).
 bool stderrIsTerminal();
 

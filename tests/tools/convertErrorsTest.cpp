@@ -4,6 +4,7 @@
 // zero status on broken input, "broken" and "unsupported" mixed up, a
 // half-written mesh after a write failure or an interruption.
 #include <csignal>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -20,17 +21,25 @@ struct BadInputCase {
     std::string path;      // a test model, or a name made in the scratch folder
     std::string contents;  // written to `path` in the scratch folder when not empty
     const char* reason;    // the message must say this
+    bool promisesTooMuch = false;  // caught by the memory cap on reading
 };
+
+// Test names carry the case, not its bytes.
+void PrintTo(const BadInputCase& value, std::ostream* out) { *out << value.label; }
 
 const BadInputCase kBadInputs[] = {
     {"UnsupportedFormat", "notes.xyz", "these are not the triangles you are looking for\n", "unsupported format"},
     {"RandomBytesAsStl", "noise.stl", std::string("\x13\x07\xfe\x01garbage\x00\x02", 14), "the file is broken"},
     {"BadObjFaceIndex", kModels + "/invalid/malformed.obj", "", "the file is broken"},
-    {"OffFaceWithoutCorners", kModels + "/invalid/OutOfMemory.off", "", "the file is broken"},
+    {"OffHeaderPromisesBillions", kModels + "/invalid/OutOfMemory.off", "", "the file is broken", true},
     {"GltfWrongTypes", kModels + "/glTF2/wrongTypes/badArray.gltf", "", "the file is broken"},
     {"GltfMissingBuffer", kModels + "/glTF2/MissingBin/BoxTextured.gltf", "", "the file is broken"},
     {"GltfAllIndicesOutOfRange", kModels + "/glTF2/IndexOutOfRange/AllIndicesOutOfRange.gltf", "",
      "the file is broken"},
+    {"PlyHeaderPromisesBillions", "huge.ply",
+     "ply\nformat ascii 1.0\nelement vertex 2000000000\nproperty float x\nproperty float y\nproperty float z\n"
+     "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
+     "the file is broken", true},
     {"ObjOnlyPoints", kModels + "/OBJ/testpoints.obj", "", "no triangles"},
     {"ObjOnlyLines", kModels + "/OBJ/testline.obj", "", "no triangles"},
     {"PlyPointCloud", kModels + "/PLY/points.ply", "", "no triangles"},
@@ -68,6 +77,10 @@ class BadInput : public ExistingMesh, public ::testing::WithParamInterface<BadIn
 TEST_P(BadInput, FailsWithTheFileAndTheReasonAndKeepsTheMesh)
 {
     const BadInputCase& bad = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    if (bad.promisesTooMuch)
+        GTEST_SKIP() << "AddressSanitizer reserves the address space the memory cap would limit";
+#endif
     std::string path = bad.path;
     if (path[0] != '/')
         path = scratch / path;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,9 @@ struct ModelCase {
     long triangles;       // in the source; -1: read from the npm fixture's count file
     bool render;          // a solid worth looking at
 };
+
+// Test names carry the case, not its bytes.
+void PrintTo(const ModelCase& value, std::ostream* out) { *out << value.label; }
 
 // Triangle counts come from the files themselves: OBJ and OFF sum (corners - 2)
 // over their faces (Cube.off's quads wind counter-clockwise seen from

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,9 @@ struct UsageCase {
     const char* label;
     std::vector<std::string> arguments;
 };
+
+// Test names carry the case, not its bytes.
+void PrintTo(const UsageCase& value, std::ostream* out) { *out << value.label; }
 
 class ConvertUsage : public ::testing::TestWithParam<UsageCase> {};
 

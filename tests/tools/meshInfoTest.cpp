@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ struct LengthCase {
     unsigned bytes;
     int vertices;
 };
+
+// Test names carry the case, not its bytes.
+void PrintTo(const LengthCase& value, std::ostream* out) { *out << value.bytes; }
 
 class PositionFileLength : public MeshFolder, public ::testing::WithParamInterface<LengthCase> {};
 

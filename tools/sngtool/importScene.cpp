@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include "platform/process.h"
 #include "tools/sngtool/toolError.h"
 
 namespace {
@@ -75,6 +78,25 @@ public:
     AssimpWarnings(const AssimpWarnings&) = delete;
     AssimpWarnings& operator=(const AssimpWarnings&) = delete;
 };
+
+// What reading a model may take: generous for any honest file (a binary PLY
+// takes about ten times its size), far short of what a corrupt header's
+// counts would ask. Files beside the model count too, since a glTF or OBJ
+// file names its buffers and materials there.
+unsigned long long readingMemoryBudget(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    unsigned long long bytes = fs::file_size(path, error);
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path(), error)) {
+        std::error_code sizeError;
+        if (entry.is_regular_file(sizeError))
+            bytes += entry.file_size(sizeError);
+    }
+    const unsigned long long budget = (2ull << 30) + 64 * bytes;
+    const unsigned long long physical = platform::physicalMemory();
+    return physical > 0 ? std::min(budget, std::max(physical * 3 / 4, 2ull << 30)) : budget;
+}
 
 std::string extensionOf(const std::string& path)
 {
@@ -237,7 +259,14 @@ ImportedScene importScene(const std::string& path, bool smoothNormals, ProgressB
     unsigned flags = aiProcess_Triangulate;
     if (smoothNormals)
         flags |= aiProcess_GenSmoothNormals;
-    const aiScene* scene = importer.ReadFile(path, 0);
+    const aiScene* scene = nullptr;
+    {
+        const platform::MemoryCap cap(readingMemoryBudget(path));
+        scene = importer.ReadFile(path, 0);
+    }
+    if (scene == nullptr && std::string(importer.GetErrorString()).find("bad_alloc") != std::string::npos)
+        throw ToolError("cannot convert " + path + ": the file is broken (its counts ask for more memory than " +
+                        "a file of its size can need)");
     if (scene == nullptr) {
         const std::string extension = extensionOf(path);
         if (!importer.IsExtensionSupported(extension.c_str()))
