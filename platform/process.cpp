@@ -30,6 +30,20 @@ std::string makePrivateFolder(const std::string& parent, const std::string& pref
     return pattern;
 }
 
+namespace {
+
+// The child a termination or hang-up request is passed on to. A signal
+// handler can reach nothing else, so this one value lives outside any object.
+volatile sig_atomic_t forwardingTo = 0;
+
+void forwardSignal(int signal)
+{
+    if (forwardingTo > 0)
+        ::kill(forwardingTo, signal);
+}
+
+}  // namespace
+
 int runProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
@@ -43,15 +57,30 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     if (::pipe2(report, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("cannot start ") + program + ": " + std::strerror(errno));
 
-    struct sigaction ignore = {}, oldInterrupt = {}, oldQuit = {};
+    // The terminal's keys reach the child by themselves; a termination or
+    // hang-up request is passed on. Either way this process lives on to see
+    // the child end and to clean up after it.
+    struct sigaction ignore = {}, forward = {}, oldInterrupt = {}, oldQuit = {}, oldTerminate = {}, oldHangUp = {};
     ignore.sa_handler = SIG_IGN;
+    forward.sa_handler = forwardSignal;
     ::sigaction(SIGINT, &ignore, &oldInterrupt);
     ::sigaction(SIGQUIT, &ignore, &oldQuit);
+    // Held back until the child's id is known, so none arrives unforwarded.
+    sigset_t requests, oldMask;
+    sigemptyset(&requests);
+    sigaddset(&requests, SIGTERM);
+    sigaddset(&requests, SIGHUP);
+    ::sigprocmask(SIG_BLOCK, &requests, &oldMask);
+    ::sigaction(SIGTERM, &forward, &oldTerminate);
+    ::sigaction(SIGHUP, &forward, &oldHangUp);
 
     const pid_t child = ::fork();
     if (child == 0) {
         ::sigaction(SIGINT, &oldInterrupt, nullptr);
         ::sigaction(SIGQUIT, &oldQuit, nullptr);
+        ::sigaction(SIGTERM, &oldTerminate, nullptr);
+        ::sigaction(SIGHUP, &oldHangUp, nullptr);
+        ::sigprocmask(SIG_SETMASK, &oldMask, nullptr);
         ::close(report[0]);
         ::execv(program.c_str(), argv.data());
         const int execErrno = errno;
@@ -60,6 +89,9 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
         ::_exit(127);
     }
     const int forkErrno = errno;
+    if (child > 0)
+        forwardingTo = child;
+    ::sigprocmask(SIG_SETMASK, &oldMask, nullptr);
     ::close(report[1]);
     int execErrno = 0;
     const bool execFailed = child > 0 && ::read(report[0], &execErrno, sizeof(execErrno)) == sizeof(execErrno);
@@ -72,6 +104,9 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     }
     ::sigaction(SIGINT, &oldInterrupt, nullptr);
     ::sigaction(SIGQUIT, &oldQuit, nullptr);
+    ::sigaction(SIGTERM, &oldTerminate, nullptr);
+    ::sigaction(SIGHUP, &oldHangUp, nullptr);
+    forwardingTo = 0;
 
     if (child < 0)
         throw std::runtime_error("cannot start " + program + ": " + std::strerror(forkErrno));

@@ -19,8 +19,9 @@ std::string makePrivateFolder(const std::string& parent, const std::string& pref
 
 // Runs `program` with `arguments` (argv[1] on), waits for it and returns its
 // exit status, 128 + the signal number when a signal ended it. While it runs
-// this process ignores the terminal's interrupt and quit keys, so the child
-// decides how to end and the caller can still clean up. Throws
+// this process ignores the terminal's interrupt and quit keys and passes
+// termination and hang-up requests on to the child, so the child decides how
+// to end and the caller can still clean up. Throws
 // std::runtime_error when the program cannot be started.
 int runProgram(const std::string& program, const std::vector<std::string>& arguments);
 

@@ -2,12 +2,16 @@
 // tree, runs a copy of it in a private folder that holds the converted mesh,
 // passes on its exit status and removes the folder afterwards, whatever
 // happens. Catches: a symlink instead of a copy, a folder left in the
-// temporary folder, a lost exit status, the viewer looked up in PATH or the
-// working directory.
+// temporary folder (also when sngtool is asked to terminate), a lost exit
+// status, the viewer looked up in PATH or the working directory.
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -95,6 +99,36 @@ TEST_F(InstalledView, FollowsTheBinLinkIntoLib)
     const std::vector<std::string> lines = recordLines();
     ASSERT_EQ(lines.size(), 6u) << "the copy must be the program, not the link: " << readBytes(record);
     EXPECT_EQ(lines[4], "sngview");
+    EXPECT_TRUE(folderEntries(temporary.path()).empty());
+}
+
+TEST_F(InstalledView, ATerminationRequestReachesTheViewerAndTheFolderStillGoes)
+{
+    // A stand-in that records its folder, then waits to be ended.
+    writeBytes(prefix / "bin/sngview", "#!/bin/sh\n"
+                                       "dirname \"$0\" >\"$RECORD.tmp\"; mv \"$RECORD.tmp\" \"$RECORD\"\n"
+                                       "exec sleep 60\n");
+    fs::permissions(prefix / "bin/sngview", fs::perms::owner_all);
+    const pid_t tool = ::fork();
+    if (tool == 0) {
+        ::setenv("TMPDIR", temporary.path().c_str(), 1);
+        ::setenv("RECORD", record.c_str(), 1);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, 1), ::dup2(devNull, 2);
+        ::execl(sngtool().c_str(), "sngtool", "view", kModel.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(tool, 0);
+    for (int i = 0; i < 1000 && !fs::exists(record); ++i)
+        ::usleep(10000);
+    ASSERT_TRUE(fs::exists(record)) << "the stand-in viewer never started";
+    const std::string folder = recordLines().at(0);
+    ::kill(tool, SIGTERM);
+    int status = 0;
+    ::waitpid(tool, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "sngtool itself was killed";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << "the viewer's end by SIGTERM";
+    EXPECT_FALSE(fs::exists(folder)) << "the private folder was left behind";
     EXPECT_TRUE(folderEntries(temporary.path()).empty());
 }
 
