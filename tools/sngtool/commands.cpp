@@ -27,7 +27,8 @@ const std::vector<Command>& commands()
         {"view", "view MODEL [convert's options]",
          "convert MODEL into a private temporary folder beside a copy of sngview, run\n"
          "      the viewer there, remove the folder afterwards and exit with the\n"
-         "      viewer's status",
+         "      viewer's status; sngview is looked for beside sngtool, in\n"
+         "      ../lib/sngview/ and two folders up (the build tree)",
          viewCommand},
         {"info", "info DIR [--json]",
          "report what the viewer will load from DIR: file sizes and whole records,\n"
