@@ -119,10 +119,8 @@ class ViewerCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.session = X11Session().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
+        # A class cleanup runs even when the rest of a subclass's set-up fails.
+        cls.addClassCleanup(cls.session.close)
 
     def start_viewer(self, write_fixture):
         viewer = Viewer(self.session, write_fixture)
