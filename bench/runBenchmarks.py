@@ -120,7 +120,7 @@ class Bench:
 
     # --- the benchmarks -----------------------------------------------------
 
-    def frame_budget(self, name):
+    def frame_budget(self):
         """Warm-up frames, least measured frames, least measured milliseconds.
         The first frame is never timed: it draws the first glyphs, after which
         the software renderer runs at its steady speed."""
@@ -144,7 +144,7 @@ class Bench:
                     random.shuffle(order)
                     for program in order:
                         results[program].append(self.run_frames(program, folder, threads,
-                                                                *self.frame_budget(name)))
+                                                                *self.frame_budget()))
                 label = "default" if threads is None else str(threads)
                 log(f"frames {name} threads {label}: " + ", ".join(
                     f"{p} {statistics.median(r[0] for r in results[p]):.1f} fps" for p in programs))
