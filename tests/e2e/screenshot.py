@@ -27,7 +27,7 @@ def main(viewer_path, scene, output):
     with X11Session() as session:
         viewer = Viewer(session, link_scene)
         try:
-            viewer.wait_window(timeout=60)
+            viewer.wait_window(timeout=60, first_frame=False)
             glyphs = overlayText.Glyphs(session)
 
             def measured():

@@ -9,6 +9,7 @@ import time
 import unittest
 
 import windowImage
+from sceneGeometry import BACKGROUND
 from x11Session import E2eError, X11Session, wait_until
 
 TITLE = "Olvex Ejemplo 2 (Arrays)"
@@ -58,8 +59,11 @@ class Viewer:
         except Exception:
             raise E2eError(f"the viewer still runs after {timeout} s") from None
 
-    def wait_window(self, timeout=10):
-        """The viewer's top-level window once it is mapped and has drawn."""
+    def wait_window(self, timeout=10, first_frame=True):
+        """The viewer's top-level window once it is mapped, placed and (with
+        `first_frame`) showing a frame: until the first buffer swap the window
+        shows whatever lay on the screen there, so the case fixtures keep the
+        top-left corner empty and the background colour there tells."""
         def mapped():
             if not self.running():
                 raise E2eError(f"the viewer ended ({self.process.returncode}): {self.stderr()}")
@@ -68,9 +72,12 @@ class Viewer:
                     return window
             return None
         self.window = wait_until(mapped, timeout, "the viewer's window to be mapped")
-        # Placement ends once the frame sits where it was asked to; then the
-        # first frames come.
         wait_until(lambda: self.frame_geometry()[:2] == (0, 0), 5, "the frame to be placed")
+        if first_frame:
+            background = [round(255 * c) for c in BACKGROUND]
+            wait_until(lambda: all(abs(a - b) <= 1 for a, b in zip(self.grab().pixel(0, 0), background)),
+                       timeout, "the first frame")
+        # A few frames more, so that placement and showing are behind it.
         time.sleep(0.3)
         return self.window
 
