@@ -43,6 +43,8 @@ const BadInputCase kBadInputs[] = {
     {"ObjOnlyPoints", kModels + "/OBJ/testpoints.obj", "", "no triangles"},
     {"ObjOnlyLines", kModels + "/OBJ/testline.obj", "", "no triangles"},
     {"PlyPointCloud", kModels + "/PLY/points.ply", "", "no triangles"},
+    {"GlbOnlyInfiniteCoordinates", kModels + "/glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb", "",
+     "no triangles"},
     {"EmptyObj", kModels + "/invalid/empty.obj", "", "empty"},
     {"MissingFile", "no-such-model.obj", "", "No such file"},
     {"FolderAsModel", ".", "", "Is a directory"},

@@ -256,6 +256,16 @@ TEST_F(ConvertOptions, NodeTransformsAreAppliedAndAMirrorKeepsTheOutside)
     EXPECT_NEAR(second, 1, 1e-6) << "the mirrored cube was turned inside out";
 }
 
+TEST_F(ConvertOptions, TrianglesWithInfiniteCornersAreDroppedWithAWarning)
+{
+    writeBytes(inputs / "infinite.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv inf 0 0\nf 1 2 3\nf 1 2 4\n");
+    const MeshArrays mesh = convert(inputs / "infinite.obj", {});
+    EXPECT_EQ(mesh.numVerts, 3);
+    for (int i = 0; i < mesh.numVerts; ++i)
+        EXPECT_TRUE(std::isfinite(mesh.vertices[i].x)) << "vertex " << i;
+    EXPECT_NE(last.err.find("dropped 1 triangles with infinite or NaN coordinates"), std::string::npos) << last.err;
+}
+
 TEST_F(ConvertOptions, AnInsideOutSolidGetsAWarningNamingKeepWinding)
 {
     writeCube(inputs / "inside.obj", true);

@@ -2,6 +2,7 @@
 #include "tools/sngtool/convertModel.h"
 
 #include <cstdio>
+#include <new>
 #include <filesystem>
 #include <system_error>
 
@@ -29,14 +30,7 @@ bool wantsProgress(const std::string& input)
     return !error && bytes >= kProgressMinBytes && platform::stderrIsTerminal();
 }
 
-}  // namespace
-
-ProgressBar conversionProgress(const std::string& input)
-{
-    return ProgressBar("converting " + fs::path(input).filename().string(), wantsProgress(input));
-}
-
-Conversion convertModel(const std::string& input, const ConvertOptions& options, ProgressBar& progress)
+Conversion convertScene(const std::string& input, const ConvertOptions& options, ProgressBar& progress)
 {
     ImportedScene scene = importScene(input, !options.flatNormals, progress);
     MeshData& mesh = scene.mesh;
@@ -71,6 +65,22 @@ Conversion convertModel(const std::string& input, const ConvertOptions& options,
                                    "its inside; convert it with --keep-winding to show its outside");
     conversion.mesh = std::move(scene.mesh);
     return conversion;
+}
+
+}  // namespace
+
+ProgressBar conversionProgress(const std::string& input)
+{
+    return ProgressBar("converting " + fs::path(input).filename().string(), wantsProgress(input));
+}
+
+Conversion convertModel(const std::string& input, const ConvertOptions& options, ProgressBar& progress)
+{
+    try {
+        return convertScene(input, options, progress);
+    } catch (const std::bad_alloc&) {
+        throw ToolError("cannot convert " + input + ": not enough memory for its triangles");
+    }
 }
 
 void printNotes(const char* commandName, const std::vector<std::string>& notes)
