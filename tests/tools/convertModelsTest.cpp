@@ -34,7 +34,8 @@ void PrintTo(const ModelCase& value, std::ostream* out) { *out << value.label; }
 // over their faces (Cube.off's quads wind counter-clockwise seen from
 // outside, checked by hand), the ascii STL counts its facets, the binary STL's header
 // holds the count, the PLY cubes have 6 quads or 12 triangles, the glTF box
-// 36 indices.
+// 36 indices; the engine sums its triangle primitives' index counts over
+// every node of its scene.
 const ModelCase kModels[] = {
     {"ObjWithMtl", Source::assimpModels, "OBJ/spider.obj", 1368, true},
     {"PlyAscii", Source::assimpModels, "PLY/cube.ply", 12, true},
@@ -44,6 +45,7 @@ const ModelCase kModels[] = {
     {"StlBinary", Source::assimpModels, "STL/Spider_binary.stl", 1368, true},
     {"Gltf", Source::assimpModels, "glTF2/BoxTextured-glTF/BoxTextured.gltf", 12, true},
     {"Glb", Source::assimpModels, "glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", 12, true},
+    {"GlbNodeTree", Source::assimpModels, "glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", 121496, true},
     {"Off", Source::assimpModels, "OFF/Cube.off", 12, true},
     {"NpmBunny", Source::npmModels, "bunny", -1, true},
     {"NpmTeapot", Source::npmModels, "teapot", -1, true},
