@@ -6,6 +6,7 @@
 
 #include "mesh/loadMesh.h"
 #include "render/drawScene.h"
+#include "shell/glSettings.h"
 
 using platform::StartupError;
 
@@ -13,31 +14,6 @@ namespace {
 
 constexpr int kOuterWidth = 648;
 constexpr int kOuterHeight = 507;
-
-platform::PixelFormatDescriptor requestedPixelFormat()
-{
-    platform::PixelFormatDescriptor pfd;
-    pfd.nSize = 40;
-    pfd.nVersion = 1;
-    pfd.dwFlags = platform::kPfdDrawToWindow | platform::kPfdSupportOpenGL | platform::kPfdDoubleBuffer;
-    pfd.iPixelType = platform::kPfdTypeRgba;
-    pfd.cColorBits = 32;
-    pfd.cAccumBits = 0;
-    pfd.cDepthBits = 24;
-    pfd.cStencilBits = 8;
-    pfd.iLayerType = platform::kPfdMainPlane;
-    return pfd;
-}
-
-void setFixedGlState()
-{
-    glClearColor(0.1f, 0.2f, 0.5f, 0.0f);
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-}
 
 }  // namespace
 

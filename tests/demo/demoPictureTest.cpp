@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "render/drawScene.h"
 #include "shell/frmMain.h"
+#include "shell/glSettings.h"
 #include "tests/demo/sngtoolRun.h"
 #include "tests/mesh/meshFolder.h"
 #include "tests/support/glContext.h"
@@ -39,12 +40,7 @@ TEST(DemoPicture, TheStartViewShowsGroundBelowTheHorizonAndSkyAboveTheRidges)
 
     TestGlContext context;
     platform::initBitmapFont();
-    glClearColor(0.1f, 0.2f, 0.5f, 0.0f);
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
+    setFixedGlState();
     CameraState camera = startCamera();
     const int32_t noKeys[256] = {};
     const LookAt view = moveCamera(camera, noKeys, 0);

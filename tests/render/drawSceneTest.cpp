@@ -14,6 +14,7 @@
 
 #include "platform/platform.h"
 #include "render/drawScene.h"
+#include "shell/glSettings.h"
 #include "tests/support/glContext.h"
 
 namespace {
@@ -105,12 +106,7 @@ protected:
     // left by someone else, which the scene pass must reset.
     void SetUp() override
     {
-        glClearColor(0.1f, 0.2f, 0.5f, 0.0f);
-        glShadeModel(GL_SMOOTH);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
+        setFixedGlState();
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);

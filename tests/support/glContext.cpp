@@ -5,24 +5,12 @@
 
 #include <GL/gl.h>
 
-platform::PixelFormatDescriptor viewerPixelFormat()
-{
-    platform::PixelFormatDescriptor pfd;
-    pfd.nSize = 40;
-    pfd.nVersion = 1;
-    pfd.dwFlags = platform::kPfdDrawToWindow | platform::kPfdSupportOpenGL | platform::kPfdDoubleBuffer;
-    pfd.iPixelType = platform::kPfdTypeRgba;
-    pfd.cColorBits = 32;
-    pfd.cDepthBits = 24;
-    pfd.cStencilBits = 8;
-    pfd.iLayerType = platform::kPfdMainPlane;
-    return pfd;
-}
+#include "shell/glSettings.h"
 
 TestGlContext::TestGlContext(int clientWidth, int clientHeight)
     : window_(platform::openWindow("sngview test")), width_(clientWidth), height_(clientHeight)
 {
-    const platform::PixelFormatDescriptor pfd = viewerPixelFormat();
+    const platform::PixelFormatDescriptor pfd = requestedPixelFormat();
     const int format = window_->choosePixelFormat(pfd);
     if (format == 0 || !window_->setPixelFormat(format, pfd))
         throw std::runtime_error("no pixel format for the test context");

@@ -24,6 +24,3 @@ private:
     int width_;
     int height_;
 };
-
-// The pixel format request the viewer makes.
-platform::PixelFormatDescriptor viewerPixelFormat();

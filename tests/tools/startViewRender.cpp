@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "render/drawScene.h"
+#include "shell/glSettings.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ bool isBackground(const unsigned char* pixel)
 std::vector<unsigned char> renderAsViewer(TestGlContext& context, const MeshArrays& mesh)
 {
     platform::initBitmapFont();  // the overlay's font, as the viewer starts it
-    glClearColor(0.1f, 0.2f, 0.5f, 0.0f);
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
+    setFixedGlState();
     setStartCamera(context);
     drawScene(mesh, 0.0);
     return context.readBackBuffer();
