@@ -1,4 +1,4 @@
-// Temporary fixture folders for the mesh tests.
+// Writing and comparing mesh-file fixtures for the mesh tests.
 #include "tests/mesh/meshFolder.h"
 
 #include <algorithm>
@@ -8,27 +8,9 @@
 #include <stdexcept>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-MeshFolder::MeshFolder()
-{
-    std::string pattern = (fs::temp_directory_path() / "sngview-mesh-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-MeshFolder::~MeshFolder()
-{
-    std::error_code ignored;
-    // Restore permissions a test took away, so the folder can go.
-    for (const auto& entry : fs::directory_iterator(path_, ignored))
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-}
 
 void MeshFolder::write(const std::string& name, const std::vector<uint8_t>& bytes) const
 {
@@ -50,7 +32,7 @@ std::vector<MeshFolder::Entry> MeshFolder::snapshot() const
 {
     constexpr uint64_t kLargestCompared = 64 << 20;
     std::vector<Entry> entries;
-    for (const auto& entry : fs::directory_iterator(path_)) {
+    for (const auto& entry : fs::directory_iterator(path())) {
         Entry item{entry.path().filename().string(), 0, {}};
         if (entry.is_regular_file()) {
             item.size = entry.file_size();

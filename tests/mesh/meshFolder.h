@@ -1,21 +1,15 @@
 // A private temporary folder for mesh-file fixtures, removed with its
-// contents when the test ends.
+// contents when the test ends, with ways to write and compare its files.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class MeshFolder {
+#include "tests/support/tempFolder.h"
+
+class MeshFolder : public TempFolder {
 public:
-    MeshFolder();
-    ~MeshFolder();
-    MeshFolder(const MeshFolder&) = delete;
-    MeshFolder& operator=(const MeshFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
     void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
     // A file of `length` bytes that takes no disk space (all zero).
     void writeSparse(const std::string& name, uint64_t length) const;
@@ -32,9 +26,6 @@ public:
         bool operator<(const Entry& other) const { return name < other.name; }
     };
     std::vector<Entry> snapshot() const;
-
-private:
-    std::string path_;
 };
 
 // `count` distinct non-zero bytes, different for each `seed`, so a byte read

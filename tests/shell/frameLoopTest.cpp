@@ -42,7 +42,7 @@ TEST_P(FrameLoop, RunsFramesUntilEscIsHeldAtATestOrTheWindowCloses)
     const LoopCase& c = GetParam();
     window.duringStartup = c.duringStartup;
     window.pumps = c.pumps;
-    MeshFolder folder;
+    TriangleFolder folder;
     frmMain form(window, clock, folder.path());
 
     form.load();
@@ -51,7 +51,7 @@ TEST_P(FrameLoop, RunsFramesUntilEscIsHeldAtATestOrTheWindowCloses)
     EXPECT_EQ(window.terminatedWith(), 0);
     EXPECT_FALSE(window.contextCurrent());
     // Startup ran to its end whichever way the loop was left.
-    EXPECT_EQ(form.mesh.numVerts, MeshFolder::kVertexCount);
+    EXPECT_EQ(form.mesh.numVerts, TriangleFolder::kVertexCount);
     EXPECT_TRUE(window.resizesSawContext());
     EXPECT_GT(form.aspectRatio, 1.0);
 }
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameLoop, ::testing::Values(
 // moveAround after it, even with a key held that moves it every frame.
 TEST_F(ShellHost, NoCameraMoveAfterTheClosePump)
 {
-    MeshFolder folder;
+    TriangleFolder folder;
     frmMain form(window, clock, folder.path());
     std::vector<CameraState> atPump;
     window.beforePump = [&](size_t) { atPump.push_back(form.camera); };
@@ -107,7 +107,7 @@ TEST_F(ShellHost, NoCameraMoveAfterTheClosePump)
 // (the folder is empty, so a load would fail), no loop, no termination.
 TEST_F(ShellHost, LoadAfterCloseDoesNothing)
 {
-    EmptyFolder folder;
+    TempFolder folder;  // no mesh files
     frmMain form(window, clock, folder.path());
     form.exitRequested = true;
     window.pumps = {{closeWindow()}};
@@ -135,7 +135,7 @@ class StartupFailure : public ShellHost, public ::testing::WithParamInterface<Fa
 TEST_P(StartupFailure, EndsStartupWithAClearReason)
 {
     GetParam().stage(window);
-    MeshFolder folder;
+    TriangleFolder folder;
     frmMain form(window, clock, folder.path());
 
     try {

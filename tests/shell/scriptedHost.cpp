@@ -1,9 +1,8 @@
-// The scripted window, clock and mesh folders of the shell tests.
+// The scripted window, clock and triangle folder of the shell tests.
 #include "tests/shell/scriptedHost.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -140,14 +139,6 @@ int64_t ScriptedClock::performanceFrequency()
 
 namespace {
 
-std::string makeTempFolder()
-{
-    char pattern[] = "/tmp/sngview-shell-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
-        throw std::runtime_error("cannot make a temporary folder");
-    return pattern;
-}
-
 template <class T>
 void writeRecords(const std::string& path, const std::vector<T>& records)
 {
@@ -161,18 +152,12 @@ void writeRecords(const std::string& path, const std::vector<T>& records)
 }  // namespace
 
 // One triangle: the loop tests need a load that succeeds with a known count.
-MeshFolder::MeshFolder() : path_(makeTempFolder())
+TriangleFolder::TriangleFolder()
 {
-    writeRecords<Vector3>(path_ + "/" + kVerticesFile, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    writeRecords<Vector3>(path_ + "/" + kNormalsFile, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}});
-    writeRecords<Color4>(path_ + "/" + kColorsFile, {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}});
+    writeRecords<Vector3>(file(kVerticesFile), {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    writeRecords<Vector3>(file(kNormalsFile), {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}});
+    writeRecords<Color4>(file(kColorsFile), {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}});
 }
-
-MeshFolder::~MeshFolder() { std::filesystem::remove_all(path_); }
-
-EmptyFolder::EmptyFolder() : path_(makeTempFolder()) {}
-
-EmptyFolder::~EmptyFolder() { std::filesystem::remove_all(path_); }
 
 bool haveDisplay()
 {

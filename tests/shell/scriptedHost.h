@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/support/tempFolder.h"
 
 // One event the scripted window delivers.
 struct HostEvent {
@@ -109,32 +110,10 @@ private:
 
 // A temporary folder holding one small triangle as the three mesh files;
 // removed with everything in it when the object goes.
-class MeshFolder {
+class TriangleFolder : public TempFolder {
 public:
-    MeshFolder();
-    ~MeshFolder();
-    MeshFolder(const MeshFolder&) = delete;
-    MeshFolder& operator=(const MeshFolder&) = delete;
-
-    const std::string& path() const { return path_; }
+    TriangleFolder();
     static constexpr int32_t kVertexCount = 3;
-
-private:
-    std::string path_;
-};
-
-// A temporary folder with no mesh files: loading from it must fail.
-class EmptyFolder {
-public:
-    EmptyFolder();
-    ~EmptyFolder();
-    EmptyFolder(const EmptyFolder&) = delete;
-    EmptyFolder& operator=(const EmptyFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
 };
 
 // Whether an X display is there: startup sets up the bitmap font on it, so

@@ -142,7 +142,7 @@ protected:
 
 TEST_F(RealStartup, SetsTheFixedStateAndKeepsItAcrossFrames)
 {
-    MeshFolder folder;
+    TriangleFolder folder;
     ObservedWindow window({0, 2});
     auto clock = platform::systemClock();
     frmMain form(window, *clock, folder.path());
@@ -163,7 +163,7 @@ TEST_F(RealStartup, SetsTheFixedStateAndKeepsItAcrossFrames)
 
 TEST_F(RealStartup, ObtainsTheRequestedPixelFormat)
 {
-    MeshFolder folder;
+    TriangleFolder folder;
     ObservedWindow window({0});
     auto clock = platform::systemClock();
     frmMain form(window, *clock, folder.path());
@@ -187,7 +187,7 @@ TEST_F(RealStartup, ObtainsTheRequestedPixelFormat)
 // 60-degree perspective of its aspect ratio.
 TEST_F(RealStartup, PlacementSetsViewportAndProjection)
 {
-    MeshFolder folder;
+    TriangleFolder folder;
     ObservedWindow window({0});
     auto clock = platform::systemClock();
     frmMain form(window, *clock, folder.path());

@@ -1,4 +1,4 @@
-// Child processes, private folders and mesh reading for the sngtool tests.
+// Child processes and mesh reading for the sngtool tests.
 #include "tests/tools/toolRunner.h"
 
 #include <csignal>
@@ -58,21 +58,6 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
 ToolRun runSngtool(const std::vector<std::string>& arguments, const RunLimits& limits)
 {
     return runProgram(SNGTOOL_PATH, arguments, limits);
-}
-
-TempFolder::TempFolder()
-{
-    std::string pattern = (fs::temp_directory_path() / "sngtool-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
 }
 
 std::string readBytes(const std::string& path)

@@ -1,5 +1,6 @@
 // What the sngtool tests share: running the built tool in a child process,
-// private folders, and reading a mesh folder back the way the viewer does.
+// private folders (TempFolder), and reading a mesh folder back the way the
+// viewer does.
 #pragma once
 
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "mesh/meshTypes.h"
+#include "tests/support/tempFolder.h"
 
 struct ToolRun {
     int status = -1;      // exit status; 128 + signal when a signal ended it
@@ -26,21 +28,6 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
 
 // Runs the built sngtool.
 ToolRun runSngtool(const std::vector<std::string>& arguments, const RunLimits& limits = {});
-
-// A fresh folder under the system's temporary folder, removed with everything
-// in it when the object goes.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 std::string readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::string& bytes);
