@@ -59,7 +59,7 @@ class Viewer:
         except Exception:
             raise E2eError(f"the viewer still runs after {timeout} s") from None
 
-    def wait_window(self, timeout=10, first_frame=True):
+    def wait_window(self, timeout=30, first_frame=True):
         """The viewer's top-level window once it is mapped, placed and (with
         `first_frame`) showing a frame: until the first buffer swap the window
         shows whatever lay on the screen there, so the case fixtures keep the

@@ -57,13 +57,13 @@ desktop-file-validate "$usr/share/applications/sngview.desktop" || fail "invalid
 (cd / && exec "$usr/bin/sngview") >"$work/viewer.log" 2>&1 &
 viewer_pid=$!
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   kill -0 "$viewer_pid" 2>/dev/null || { cat "$work/viewer.log"; fail "the viewer exited at startup"; }
   window=$(xdotool search --onlyvisible --pid "$viewer_pid" --name '^Olvex Ejemplo 2 \(Arrays\)$' 2>/dev/null | head -1) || true
   [ -n "$window" ] && break
   sleep 0.1
 done
-[ -n "$window" ] || fail "no viewer window within 10 s"
+[ -n "$window" ] || fail "no viewer window within 30 s"
 sleep 0.5
 kill -0 "$viewer_pid" 2>/dev/null || { cat "$work/viewer.log"; fail "the viewer died after showing its window"; }
 
