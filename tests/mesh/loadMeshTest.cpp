@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "mesh/loadMesh.h"
 #include "platform/platform.h"
 #include "platform/zeroedMemory.h"
+#include "tests/mesh/brokenMeshFile.h"
 #include "tests/mesh/meshFolder.h"
 
 namespace {
@@ -55,6 +57,11 @@ struct LengthCase {
     uint64_t length;
     int32_t count;
 };
+
+void PrintTo(const LengthCase& c, std::ostream* out)
+{
+    *out << c.length << " bytes, count " << c.count;
+}
 
 class PositionFileLength : public testing::TestWithParam<LengthCase> {};
 
@@ -126,6 +133,12 @@ struct SideFileCase {
     long extraBytes;  // over count x record size; negative for a short file
 };
 
+void PrintTo(const SideFileCase& c, std::ostream* out)
+{
+    *out << c.name << ", " << c.recordBytes << "-byte records, " << std::labs(c.extraBytes)
+         << (c.extraBytes < 0 ? " bytes short" : " bytes over");
+}
+
 class SideFileLength : public testing::TestWithParam<SideFileCase> {};
 
 TEST_P(SideFileLength, OnlyTheNeededRecordsAreReadAndTheRestStaysZero)
@@ -157,22 +170,6 @@ INSTANTIATE_TEST_SUITE_P(
         return file.substr(0, file.find('.')) + (extra < 0 ? "Short" : "Long") + std::to_string(std::labs(extra));
     });
 
-// Each of the three files broken in one way; the others are whole.
-enum class Breakage { Missing, Directory, Fifo, Unreadable };
-
-struct BadFileCase {
-    const char* name;
-    Breakage breakage;
-    const char* reason;
-};
-
-std::string caseName(const testing::TestParamInfo<BadFileCase>& info)
-{
-    static const char* const kinds[] = {"Missing", "Directory", "Fifo", "Unreadable"};
-    std::string file = info.param.name;
-    return file.substr(0, file.find('.')) + kinds[int(info.param.breakage)];
-}
-
 class BadFile : public testing::TestWithParam<BadFileCase> {};
 
 TEST_P(BadFile, EndsLoadingNamingTheFileAndTheReasonAndChangesNothing)
@@ -181,23 +178,8 @@ TEST_P(BadFile, EndsLoadingNamingTheFileAndTheReasonAndChangesNothing)
     if (c.breakage == Breakage::Unreadable && ::geteuid() == 0)
         GTEST_SKIP() << "root reads a file whatever its permissions";
     MeshFolder folder;
-    writeMeshFiles(folder, 3);
+    ASSERT_NO_FATAL_FAILURE(writeMeshWithBrokenFile(folder, c));
     const std::string path = folder.file(c.name);
-    ::unlink(path.c_str());
-    switch (c.breakage) {
-    case Breakage::Missing:
-        break;
-    case Breakage::Directory:
-        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
-        break;
-    case Breakage::Fifo:
-        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
-        break;
-    case Breakage::Unreadable:
-        folder.write(c.name, patternBytes(48, 4));
-        ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-        break;
-    }
     const auto before = folder.snapshot();
 
     const std::string message = loadFailure(folder);
@@ -254,6 +236,15 @@ struct CountCase {
     uint64_t length;
     int64_t count;  // -1: refused
 };
+
+void PrintTo(const CountCase& c, std::ostream* out)
+{
+    *out << c.length << " bytes, ";
+    if (c.count < 0)
+        *out << "refused";
+    else
+        *out << "count " << c.count;
+}
 
 class LargePositionFile : public testing::TestWithParam<CountCase> {};
 

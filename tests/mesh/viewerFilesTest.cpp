@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/zeroedMemory.h"
+#include "tests/mesh/brokenMeshFile.h"
 #include "tests/mesh/meshFolder.h"
 
 namespace {
@@ -113,54 +114,15 @@ TEST_F(ViewerFiles, AllThreeComeFromTheProgramsFolder)
     EXPECT_NE(run.errors.find(program.file("Colors.sng")), std::string::npos) << run.errors;
 }
 
-enum class Breakage { TooShort, Missing, Directory, Fifo, TooManyVertices, TooLargeForMemory };
-
-struct BadFileCase {
-    const char* name;
-    Breakage breakage;
-    const char* reason;
-};
-
-std::string caseName(const testing::TestParamInfo<BadFileCase>& info)
-{
-    static const char* const kinds[] = {"TooShort", "Missing", "Directory", "Fifo", "TooManyVertices",
-                                        "TooLargeForMemory"};
-    const std::string file = info.param.name;
-    return file.substr(0, file.find('.')) + kinds[int(info.param.breakage)];
-}
-
 class ViewerBadFile : public ViewerFiles, public testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(ViewerBadFile, EndsWithStatus1AndOneLineNamingItAndChangesNothing)
 {
     const BadFileCase c = GetParam();
-    writeMeshFiles(program, 3);
+    if (c.breakage == Breakage::TooLargeForMemory && verticesBeyondMemory() >= uint64_t(1) << 31)
+        GTEST_SKIP() << "this machine holds the largest mesh numVerts can count";
+    ASSERT_NO_FATAL_FAILURE(writeMeshWithBrokenFile(program, c));
     const std::string path = program.file(c.name);
-    ::unlink(path.c_str());
-    switch (c.breakage) {
-    case Breakage::TooShort:
-        program.write(c.name, patternBytes(6, 1));
-        break;
-    case Breakage::Missing:
-        break;
-    case Breakage::Directory:
-        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
-        break;
-    case Breakage::Fifo:
-        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
-        break;
-    case Breakage::TooManyVertices:
-        // 2^31 vertices, about 25.8 GB that take no disk space.
-        program.writeSparse(c.name, uint64_t(12) << 31);
-        break;
-    case Breakage::TooLargeForMemory: {
-        const uint64_t count = platform::memoryCapacity() / 40 + 1;
-        if (count >= uint64_t(1) << 31)
-            GTEST_SKIP() << "this machine holds the largest mesh numVerts can count";
-        program.writeSparse(c.name, count * 12);
-        break;
-    }
-    }
     const std::string viewer = stageViewer(program);
     const auto before = program.snapshot();
 
