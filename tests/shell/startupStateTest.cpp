@@ -138,40 +138,50 @@ protected:
         if (!haveDisplay())
             GTEST_SKIP() << "no display";
     }
+
+    struct Run {
+        std::vector<GlSnapshot> snapshots;
+        int terminatedWith;
+        double aspectRatio;
+    };
+
+    // The real program on the real window and clock, reading the GL state at
+    // `snapshotPumps` and pressing Esc at the last of them.
+    static Run startAndObserve(std::vector<size_t> snapshotPumps)
+    {
+        TriangleFolder folder;
+        ObservedWindow window(std::move(snapshotPumps));
+        auto clock = platform::systemClock();
+        frmMain form(window, *clock, folder.path());
+
+        form.load();
+
+        return {window.snapshots, window.terminatedWith, form.aspectRatio};
+    }
 };
 
 TEST_F(RealStartup, SetsTheFixedStateAndKeepsItAcrossFrames)
 {
-    TriangleFolder folder;
-    ObservedWindow window({0, 2});
-    auto clock = platform::systemClock();
-    frmMain form(window, *clock, folder.path());
+    const Run run = startAndObserve({0, 2});
 
-    form.load();
-
-    EXPECT_EQ(window.terminatedWith, 0);
-    ASSERT_EQ(window.snapshots.size(), 2u);
+    EXPECT_EQ(run.terminatedWith, 0);
+    ASSERT_EQ(run.snapshots.size(), 2u);
     {
         SCOPED_TRACE("after startup");
-        expectFixedState(window.snapshots[0]);
+        expectFixedState(run.snapshots[0]);
     }
     {
         SCOPED_TRACE("after two frames");
-        expectFixedState(window.snapshots[1]);
+        expectFixedState(run.snapshots[1]);
     }
 }
 
 TEST_F(RealStartup, ObtainsTheRequestedPixelFormat)
 {
-    TriangleFolder folder;
-    ObservedWindow window({0});
-    auto clock = platform::systemClock();
-    frmMain form(window, *clock, folder.path());
+    const Run run = startAndObserve({0});
 
-    form.load();
-
-    ASSERT_EQ(window.snapshots.size(), 1u);
-    const GlSnapshot& s = window.snapshots[0];
+    ASSERT_EQ(run.snapshots.size(), 1u);
+    const GlSnapshot& s = run.snapshots[0];
     EXPECT_TRUE(s.doubleBuffer);
     EXPECT_TRUE(s.rgbaMode);
     EXPECT_EQ(s.redBits, 8);
@@ -187,19 +197,14 @@ TEST_F(RealStartup, ObtainsTheRequestedPixelFormat)
 // 60-degree perspective of its aspect ratio.
 TEST_F(RealStartup, PlacementSetsViewportAndProjection)
 {
-    TriangleFolder folder;
-    ObservedWindow window({0});
-    auto clock = platform::systemClock();
-    frmMain form(window, *clock, folder.path());
+    const Run run = startAndObserve({0});
 
-    form.load();
-
-    ASSERT_EQ(window.snapshots.size(), 1u);
-    const GlSnapshot& s = window.snapshots[0];
+    ASSERT_EQ(run.snapshots.size(), 1u);
+    const GlSnapshot& s = run.snapshots[0];
     ASSERT_GT(s.client.width, 0);
     ASSERT_GT(s.client.height, 0);
     const double aspect = static_cast<double>(s.client.width) / s.client.height;
-    EXPECT_DOUBLE_EQ(form.aspectRatio, aspect);
+    EXPECT_DOUBLE_EQ(run.aspectRatio, aspect);
     EXPECT_EQ(std::vector<GLint>(s.viewport, s.viewport + 4),
               (std::vector<GLint>{0, 0, static_cast<GLint>(s.client.width),
                                   static_cast<GLint>(s.client.height)}));
