@@ -3,6 +3,7 @@
 // folder that cannot take the mesh, and nothing written in any of those cases.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ struct BadArguments {
     const char* name;
     std::vector<std::string> arguments;
 };
+
+void PrintTo(const BadArguments& c, std::ostream* out)
+{
+    *out << "sngtool";
+    for (const std::string& argument : c.arguments)
+        *out << ' ' << argument;
+}
 
 class SngtoolBadArguments : public testing::TestWithParam<BadArguments> {};
 

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <iomanip>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include <locale.h>
@@ -24,6 +26,11 @@ struct FpsCase {
     char separator;
     const char* text;
 };
+
+void PrintTo(const FpsCase& c, std::ostream* out)
+{
+    *out << std::setprecision(10) << c.fps << " with '" << c.separator << "' gives " << c.text;
+}
 
 class FpsText : public ::testing::TestWithParam<FpsCase> {};
 
@@ -53,6 +60,11 @@ struct VertsCase {
     int32_t numVerts;
     const char* text;
 };
+
+void PrintTo(const VertsCase& c, std::ostream* out)
+{
+    *out << c.numVerts << " gives " << c.text;
+}
 
 class VertsText : public ::testing::TestWithParam<VertsCase> {};
 
@@ -134,6 +146,21 @@ struct ResolutionCase {
     std::optional<std::string> lang;
     char separator;
 };
+
+void PrintTo(const ResolutionCase& c, std::ostream* out)
+{
+    const auto print = [out](const char* name, const std::optional<std::string>& value) {
+        *out << name;
+        if (value)
+            *out << "='" << *value << "' ";
+        else
+            *out << " unset ";
+    };
+    print("LC_ALL", c.lcAll);
+    print("LC_NUMERIC", c.lcNumeric);
+    print("LANG", c.lang);
+    *out << "gives '" << c.separator << "'";
+}
 
 class SeparatorResolution : public LocaleEnvironment,
                             public ::testing::WithParamInterface<ResolutionCase> {};
