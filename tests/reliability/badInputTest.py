@@ -8,17 +8,13 @@ import hashlib
 import os
 import shutil
 import struct
-import subprocess
-import sys
-import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from programRun import ProgramRun
+from x11Session import X11Session, wait_until
 
-import sceneGeometry as geo  # noqa: E402
-import windowImage  # noqa: E402
-from viewerRun import viewer_binary  # noqa: E402
-from x11Session import E2eError, X11Session, wait_until  # noqa: E402
+import overlayText
+import sceneGeometry as geo
 
 POSITIONS, NORMALS, COLORS = "Vertices.sng", "Normals.sng", "Colors.sng"
 NAN, INF = float("nan"), float("inf")
@@ -26,7 +22,6 @@ NAN, INF = float("nan"), float("inf")
 # first length whose count no signed 32-bit integer holds.
 FIRST_UNCOUNTABLE_LENGTH = 25769803770
 BACKGROUND = tuple(round(255 * c) for c in geo.BACKGROUND)
-WHITE = (255, 255, 255)
 
 
 def vectors(*values):
@@ -191,97 +186,49 @@ def other_user():
 
 class BadInput(unittest.TestCase):
     session = None
-    counts = {}  # vertex count -> the overlay's vertex-count text as white pixels
 
     @classmethod
     def setUpClass(cls):
         cls.session = X11Session().__enter__()
+        cls.glyphs = overlayText.Glyphs(cls.session)
 
     @classmethod
     def tearDownClass(cls):
         cls.session.close()
 
     def run_viewer(self, files, limit_memory=False, prefix=()):
-        # World-readable, so another user can run the copy; the mesh files
-        # carry their own modes.
-        folder = tempfile.mkdtemp(prefix="sngview-badinput-")
-        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
-        os.chmod(folder, 0o755)
-        binary = os.path.join(folder, "sngview")
-        shutil.copy2(viewer_binary(), binary)
-        os.chmod(binary, 0o755)
-        argv = list(prefix)
+        """A started run on `files`, and a snapshot of its folder taken
+        before the viewer started."""
+        prefix = list(prefix)
         if limit_memory:
-            argv += ["prlimit", f"--as={self.address_space_limit()}", "--"]
-        stage(folder, files)
-        self.before = snapshot(folder)
-        stderr = open(os.path.join(self.session.folder, f"stderr-{os.path.basename(folder)}"), "w+")
-        self.addCleanup(stderr.close)
-        process = self.session.spawn(argv + [binary], stderr=stderr, cwd=self.session.folder)
-        self.addCleanup(X11Session.stop, process)
-        return folder, process, stderr
+            prefix += ["prlimit", f"--as={self.address_space_limit()}", "--"]
+        run = ProgramRun(self.session, lambda folder: stage(folder, files), prefix)
+        self.addCleanup(run.close)
+        before = snapshot(run.folder)
+        return run.start(), before
 
     def address_space_limit(self):
         """What the viewer maps when it runs a small mesh, plus 512 MiB: room
         to start, none for gigabytes of arrays."""
         if not hasattr(BadInput, "_limit"):
-            folder, process, _ = self.run_viewer(dict(zip((POSITIONS, NORMALS, COLORS),
-                                                          (TRIANGLE, UP_NORMALS, ORANGE))))
-            self.viewer_window(process)
-            with open(f"/proc/{process.pid}/status") as f:
+            run, _ = self.run_viewer(dict(zip((POSITIONS, NORMALS, COLORS), (TRIANGLE, UP_NORMALS, ORANGE))))
+            run.wait_window()
+            with open(f"/proc/{run.process.pid}/status") as f:
                 peak = next(int(line.split()[1]) for line in f if line.startswith("VmPeak:"))
-            X11Session.stop(process)
+            run.close()
             BadInput._limit = peak * 1024 + (512 << 20)
         return BadInput._limit
 
-    def viewer_window(self, process):
-        def mapped():
-            if process.poll() is not None:
-                raise E2eError(f"the viewer ended with status {process.returncode}")
-            for window in self.session.windows_of_pid(process.pid):
-                if self.session.geometry(window)[4] == "IsViewable":
-                    return window
-            return None
-        return wait_until(mapped, 15, "the viewer's window")
+    def vertex_count_text(self, run):
+        """The bottom-left overlay text, once a frame shows it."""
+        run.wait_window()
 
-    def vertex_count_text(self, window):
-        """The white pixels of the bottom-left overlay text, once it shows."""
         def drawn():
-            image = self.session_image(window)
-            if image.pixel(2, 2) != BACKGROUND:
-                return None
-            band = range(image.height - 32, image.height)
-            return frozenset((x, y - image.height) for y in band for x in range(200)
-                             if image.pixel(x, y) == WHITE) or None
+            # A grab may come before the first frame is put up.
+            image = run.grab()
+            left = overlayText.left_text(self.glyphs, image)
+            return image.pixel(2, 2) == BACKGROUND and "?" not in left and left
         return wait_until(drawn, 10, "a frame with the overlay", 0.1)
-
-    def session_image(self, window):
-        return windowImage.grab(self.session, window)
-
-    def end_with_escape(self, process, window):
-        wait_until(lambda: self.focus(window), 5, "the keyboard focus", 0.2)
-        self.addCleanup(self.session.xdotool, "keyup", "Escape")
-        self.session.xdotool("keydown", "Escape")
-        try:
-            return process.wait(5)
-        except subprocess.TimeoutExpired:
-            raise E2eError("Esc did not end the viewer within 5 s") from None
-
-    def focus(self, window):
-        if self.session.focused_window() == window:
-            return True
-        self.session.xdotool("windowactivate", str(window))
-        return self.session.focused_window() == window
-
-    def expected_count_text(self, vertices):
-        """The text a mesh of exactly `vertices` whole records shows."""
-        if vertices not in BadInput.counts:
-            files = {POSITIONS: vectors(*[(0.0, 0.0, 0.0)] * vertices), NORMALS: b"", COLORS: b""}
-            _, process, _ = self.run_viewer(files)
-            window = self.viewer_window(process)
-            BadInput.counts[vertices] = self.vertex_count_text(window)
-            self.assertEqual(self.end_with_escape(process, window), 0)
-        return BadInput.counts[vertices]
 
     def check_case(self, files, expect, limit_memory):
         prefix = []
@@ -289,29 +236,20 @@ class BadInput(unittest.TestCase):
             prefix, why_not = other_user()
             if prefix is None:
                 self.skipTest(f"no other user to read as: {why_not}")
-        folder, process, stderr = self.run_viewer(files, limit_memory, prefix)
-        before = self.before
+        run, before = self.run_viewer(files, limit_memory, prefix)
         if isinstance(expect, Fails):
-            try:
-                status = process.wait(20)
-            except subprocess.TimeoutExpired:
-                raise E2eError("the viewer still runs after 20 s on a bad file") from None
-            stderr.seek(0)
-            message = stderr.read()
+            status = run.wait_exit(20)
+            message = run.stderr()
             self.assertEqual(status, 1, message)
             self.assertEqual(len(message.splitlines()), 1, message)
             self.assertTrue(message.startswith("sngview: "), message)
-            self.assertIn(os.path.join(folder, expect.file) + ": ", message)
+            self.assertIn(os.path.join(run.folder, expect.file) + ": ", message)
             self.assertIn(expect.reason, message)
         else:
-            window = self.viewer_window(process)
-            text = self.vertex_count_text(window)
-            self.assertEqual(text, self.expected_count_text(expect.vertices),
-                             f"the overlay must show {expect.vertices} verts")
-            self.assertEqual(self.end_with_escape(process, window), 0)
-            stderr.seek(0)
-            self.assertEqual(stderr.read(), "")
-        self.assertEqual(snapshot(folder), before, "the mesh files must stay as they were")
+            self.assertEqual(self.vertex_count_text(run), f"{expect.vertices} verts")
+            self.assertEqual(run.end_with_escape(), 0, run.stderr())
+            self.assertEqual(run.stderr(), "")
+        self.assertEqual(snapshot(run.folder), before, "the mesh files must stay as they were")
 
 
 def _add_cases():
