@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "mesh/meshTypes.h"
 #include "platform/platform.h"
 #include "platform/zeroedMemory.h"
+#include "tests/support/tempFolder.h"
 
 namespace {
 
@@ -81,9 +83,8 @@ TEST(ZeroedMemoryDeathTest, MemoryBeyondTheLimitIsRefusedWithNull)
 TEST(ZeroedMemoryDeathTest, LoaderReportsArraysThatCannotBeHad)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    char folder[] = "/tmp/zeroedMemoryTest-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    const std::string vertices = std::string(folder) + "/Vertices.sng";
+    const TempFolder folder;
+    const std::string vertices = folder.file("Vertices.sng");
     // 40 million vertices, a sparse file: 1.6 GB of arrays.
     std::FILE* file = std::fopen(vertices.c_str(), "wb");
     ASSERT_NE(file, nullptr);
@@ -94,17 +95,19 @@ TEST(ZeroedMemoryDeathTest, LoaderReportsArraysThatCannotBeHad)
         {
             capAddressSpaceBelow(1024 * kMiB);
             MeshArrays mesh;
+            int status = 4;
             try {
-                loadMesh(folder, mesh);
+                loadMesh(folder.path(), mesh);
             } catch (const platform::StartupError& error) {
                 std::fprintf(stderr, "%s\n", error.what());
-                std::_Exit(3);
+                status = 3;
             }
-            std::_Exit(4);
+            // The threadsafe style re-runs the test in the child, which so
+            // makes a folder of its own, and _Exit skips removing it.
+            std::filesystem::remove_all(folder.path());
+            std::_Exit(status);
         },
         testing::ExitedWithCode(3), "not enough memory.*40000000 vertices");
-    std::remove(vertices.c_str());
-    ::rmdir(folder);
 }
 
 }  // namespace
