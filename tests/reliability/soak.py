@@ -6,10 +6,9 @@ The renderer's buffers follow the window's size, a few megabytes between the
 smallest and the largest, so growth is judged on checkpoints: every five
 seconds the window goes back to its first size, the keys are let go, and the
 sample after a second at rest counts. Growth is the lowest of the last three
-checkpoints over the lowest of those in the ten seconds after the warm-up; a
-leak lifts every checkpoint, a transient allocation only one. The warm-up
-takes the largest window and a minimize, so that what those need is counted
-before it ends."""
+checkpoints over the lowest of those in the ten seconds after the warm-up. The
+warm-up takes the largest window and a minimize, so that what those need is
+counted before it ends."""
 
 import os
 import random
@@ -96,7 +95,12 @@ class Soak:
 def soak(seconds, seed=None):
     seed = seed if seed is not None else int(time.time())
     with X11Session() as session:
-        run = ProgramRun(session, field_of_triangles).start()
+        # glibc moves its mmap threshold up after large blocks are freed and
+        # then keeps later large blocks in a heap it cannot shrink; a fixed
+        # threshold hands every large block back, so that resident memory
+        # shows what the program holds and not the allocator's history.
+        env = dict(session.env, MALLOC_MMAP_THRESHOLD_="131072", MALLOC_TRIM_THRESHOLD_="131072")
+        run = ProgramRun(session, field_of_triangles, env=env).start()
         try:
             run.wait_window()
             run.focus()
