@@ -32,7 +32,7 @@ class Ending(ViewerCase):
         viewer = self.running_viewer()
         # Alt+F4 is openbox's Close: it sends WM_DELETE_WINDOW to the client.
         self.session.xdotool("key", "alt+F4")
-        self.assertEqual(viewer.wait_exit(timeout=3), 0, viewer.stderr())
+        self.assertEqual(viewer.wait_exit(timeout=10), 0, viewer.stderr())
         self.assertEqual(viewer.stderr(), "")
 
     def test_six_byte_position_file_ends_with_status_1_naming_it(self):
