@@ -42,9 +42,10 @@ void drawStats(const double& fps, int32_t numVerts)
     // moves are in pixels, so both texts keep their offsets at any size.
     glRasterPos2f(1, 1);
     glBitmap(0, 0, 0, 0, -90, 15, kNoPixels);
-    // The separator is looked up afresh like the rest of the text; it costs
-    // well under a microsecond.
-    drawText(fpsText(fps, platform::decimalSeparator()));
+    // The user's separator does not change while the program runs: it is
+    // looked up on the first frame, not on every one.
+    static const char separator = platform::decimalSeparator();
+    drawText(fpsText(fps, separator));
 
     glRasterPos2f(0, 1);
     glBitmap(0, 0, 0, 0, 10, 15, kNoPixels);
