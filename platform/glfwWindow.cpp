@@ -117,8 +117,9 @@ public:
         // Some window managers place a new window by their own policy or
         // change the frame once it is mapped: place it again once it shows.
         if (target_.width > 0)
-            moveWindow(target_.x, target_.y, target_.width, target_.height);
-        raiseResize();
+            moveWindow(target_.x, target_.y, target_.width, target_.height);  // raises the resize
+        else
+            raiseResize();
     }
 
     void refresh() override
