@@ -1,9 +1,7 @@
 // The window, its pixel format and context, events and buffer swap on GLFW 3.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include <GLFW/glfw3.h>
 
@@ -100,11 +98,12 @@ public:
     {
         if (window_ == nullptr)
             return;
-        int left = 0, top = 0, right = 0, bottom = 0;
-        frameExtents(left, top, right, bottom);
-        glfwSetWindowSize(window_, outerWidth - left - right, outerHeight - top - bottom);
+        // The window manager answers a request for the frame it will draw
+        // within moments; half a second bounds the wait for one that is busy.
+        const FrameExtents frame = windowFrameExtents(window_, 500);
+        glfwSetWindowSize(window_, outerWidth - frame.left - frame.right, outerHeight - frame.top - frame.bottom);
         // GLFW places the client area; the frame goes around it.
-        glfwSetWindowPos(window_, x + left, y + top);
+        glfwSetWindowPos(window_, x + frame.left, y + frame.top);
         target_ = {x, y, outerWidth, outerHeight};
         raiseResize();
     }
@@ -159,22 +158,6 @@ private:
     struct Placement {
         int x = 0, y = 0, width = 0, height = 0;
     };
-
-    // The window manager may answer a request for the frame extents a little
-    // after the window exists; wait a short while for a non-zero answer.
-    void frameExtents(int& left, int& top, int& right, int& bottom)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-        for (;;) {
-            glfwGetWindowFrameSize(window_, &left, &top, &right, &bottom);
-            if (left + top + right + bottom > 0 || !windowManagerPresent())
-                return;
-            if (std::chrono::steady_clock::now() >= deadline)
-                return;
-            glfwPollEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
 
     void raiseResize()
     {
