@@ -107,6 +107,10 @@ public:
 // Monotonic clocks of the running program.
 std::unique_ptr<Clock> systemClock();
 
+// The absolute path of the running executable, links resolved. Throws
+// StartupError when it cannot be read.
+std::string executablePath();
+
 // The folder that holds the running executable, without a trailing slash.
 std::string programFolder();
 

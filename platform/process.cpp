@@ -2,7 +2,6 @@
 #include "platform/process.h"
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <cstring>
@@ -12,15 +11,6 @@
 #include <unistd.h>
 
 namespace platform {
-
-std::string executablePath()
-{
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0)
-        throw std::runtime_error(std::string("cannot read /proc/self/exe: ") + std::strerror(errno));
-    return std::string(path, static_cast<size_t>(length));
-}
 
 std::string makePrivateFolder(const std::string& parent, const std::string& prefix)
 {

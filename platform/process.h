@@ -8,10 +8,6 @@
 
 namespace platform {
 
-// The absolute path of the running executable (from /proc/self/exe).
-// Throws std::runtime_error when it cannot be read.
-std::string executablePath();
-
 // Makes a new folder only this user can enter, named `prefix` plus six
 // random characters, inside `parent`; returns its path. Throws
 // std::runtime_error naming the folder and the reason.

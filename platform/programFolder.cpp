@@ -1,4 +1,4 @@
-// The folder of the running executable, from /proc/self/exe: the mesh files
+// The running executable and its folder, from /proc/self/exe: the mesh files
 // lie beside the program, whatever the working directory.
 #include <climits>
 #include <string>
@@ -8,13 +8,18 @@
 
 namespace platform {
 
-std::string programFolder()
+std::string executablePath()
 {
     char path[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
     if (length <= 0)
         throw StartupError("cannot find the program's folder: /proc/self/exe is unreadable");
-    const std::string executable(path, static_cast<size_t>(length));
+    return std::string(path, static_cast<size_t>(length));
+}
+
+std::string programFolder()
+{
+    const std::string executable = executablePath();
     const size_t slash = executable.rfind('/');
     return slash == 0 ? "/" : executable.substr(0, slash);
 }

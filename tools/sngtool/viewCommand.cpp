@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/platform.h"
 #include "platform/process.h"
 #include "tools/sngtool/convertModel.h"
 #include "tools/sngtool/toolError.h"
