@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "tests/fuzz/stagedMesh.h"
-#include "tools/sngtool/meshInfo.h"
-#include "tools/sngtool/toolError.h"
+#include "tools/sngtool/info/meshInfo.h"
+#include "tools/sngtool/shared/toolError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

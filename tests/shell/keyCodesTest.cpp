@@ -5,7 +5,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include "platform/keyCodes.h"
+#include "platform/linux/keyCodes.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The table of sngtool commands.
 #include "tools/sngtool/commands.h"
 
-#include "tools/sngtool/demoScene.h"
-#include "tools/sngtool/convertModel.h"
-#include "tools/sngtool/meshInfo.h"
-#include "tools/sngtool/viewCommand.h"
+#include "tools/sngtool/demo/demoScene.h"
+#include "tools/sngtool/convert/convertModel.h"
+#include "tools/sngtool/info/meshInfo.h"
+#include "tools/sngtool/view/viewCommand.h"
 
 const std::vector<Command>& commands()
 {

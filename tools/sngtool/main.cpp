@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tools/sngtool/commands.h"
-#include "tools/sngtool/toolError.h"
+#include "tools/sngtool/shared/toolError.h"
 
 namespace {
 

@@ -1,0 +1,27 @@
+// Ambient plus diffuse light from one fixed direction.
+#include "tools/sngtool/convert/bakeShading.h"
+
+#include <algorithm>
+#include <cmath>
+
+Vector3 lightDirection(const StartView& view)
+{
+    double d[3];
+    for (int i = 0; i < 3; ++i)
+        d[i] = -0.8 * view.forward[i] - 0.5 * view.right[i] + (i == 1 ? 0.8 : 0.0);
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    return {float(d[0] / length), float(d[1] / length), float(d[2] / length)};
+}
+
+void bakeShading(MeshData& mesh, const Vector3& towardLight)
+{
+    for (size_t i = 0; i < mesh.colors.size(); ++i) {
+        const Vector3& n = mesh.normals[i];
+        const float facing = n.x * towardLight.x + n.y * towardLight.y + n.z * towardLight.z;
+        const float light = kAmbientLight + kDiffuseLight * std::max(0.0f, facing);
+        Color4& c = mesh.colors[i];
+        c.r = std::min(1.0f, c.r * light);
+        c.g = std::min(1.0f, c.g * light);
+        c.b = std::min(1.0f, c.b * light);
+    }
+}

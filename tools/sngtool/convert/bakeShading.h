@@ -1,0 +1,16 @@
+// Bakes a fixed light into the colours: the viewer draws with lighting off,
+// so a one-colour model would otherwise show as a flat silhouette.
+#pragma once
+
+#include "tools/sngtool/shared/startView.h"
+#include "tools/sngtool/shared/writeMesh.h"
+
+constexpr float kAmbientLight = 0.25f;  // share of the colour every face keeps
+constexpr float kDiffuseLight = 0.75f;  // share added in full light
+
+// The unit direction towards the light: from above, a little to the left of
+// and behind the start camera, so the side facing it is lit.
+Vector3 lightDirection(const StartView& view);
+
+// Multiplies each colour's r, g, b by ambient + diffuse * max(0, n . light).
+void bakeShading(MeshData& mesh, const Vector3& towardLight);

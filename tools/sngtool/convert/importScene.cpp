@@ -1,0 +1,305 @@
+// The assimp side of `convert`: triangulated meshes of every node, with the
+// node transforms applied, flattened into three records per triangle.
+#include "tools/sngtool/convert/importScene.h"
+
+#include <cerrno>
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <assimp/DefaultLogger.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/LogStream.hpp>
+#include <assimp/ProgressHandler.hpp>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include "platform/process.h"
+#include "tools/sngtool/shared/toolError.h"
+
+namespace {
+
+// Neutral grey for meshes with neither vertex colours nor a material colour.
+constexpr Color4 kNeutralGrey{0.7f, 0.7f, 0.7f, 1.0f};
+// Smooth normals are not averaged across edges sharper than this, so a box
+// keeps its faces.
+constexpr float kMaxSmoothingAngleDegrees = 80.0f;
+
+class ImportProgress : public Assimp::ProgressHandler {
+public:
+    explicit ImportProgress(ProgressBar& bar) : bar_(bar) {}
+    bool Update(float fraction) override
+    {
+        if (fraction >= 0)
+            bar_.update(0.7 * fraction);  // reading takes most of a conversion
+        return true;
+    }
+
+private:
+    ProgressBar& bar_;
+};
+
+// Collects what assimp warns about while reading: a face it had to drop is
+// worth telling the user.
+class WarningCollector : public Assimp::LogStream {
+public:
+    explicit WarningCollector(std::vector<std::string>& lines) : lines_(lines) {}
+    void write(const char* message) override
+    {
+        std::string line(message);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        // Drop the "Warn,  T0: " severity and thread prefix.
+        const size_t prefixEnd = line.find(": ");
+        if ((line.rfind("Warn", 0) == 0 || line.rfind("Error", 0) == 0) && prefixEnd != std::string::npos)
+            line.erase(0, prefixEnd + 2);
+        lines_.push_back(line);
+    }
+
+private:
+    std::vector<std::string>& lines_;
+};
+
+// Routes assimp's warnings and errors into `lines` for its lifetime.
+class AssimpWarnings {
+public:
+    explicit AssimpWarnings(std::vector<std::string>& lines)
+    {
+        Assimp::DefaultLogger::create("", Assimp::Logger::NORMAL, 0);
+        // The logger owns and deletes the stream.
+        Assimp::DefaultLogger::get()->attachStream(new WarningCollector(lines),
+                                                   Assimp::Logger::Warn | Assimp::Logger::Err);
+    }
+    ~AssimpWarnings() { Assimp::DefaultLogger::kill(); }
+    AssimpWarnings(const AssimpWarnings&) = delete;
+    AssimpWarnings& operator=(const AssimpWarnings&) = delete;
+};
+
+// What reading a model may take: generous for any honest file (a binary PLY
+// takes about ten times its size), far short of what a corrupt header's
+// counts would ask. Files beside the model count too, since a glTF or OBJ
+// file names its buffers and materials there.
+unsigned long long readingMemoryBudget(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    unsigned long long bytes = fs::file_size(path, error);
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path(), error)) {
+        std::error_code sizeError;
+        if (entry.is_regular_file(sizeError))
+            bytes += entry.file_size(sizeError);
+    }
+    const unsigned long long budget = (2ull << 30) + 64 * bytes;
+    const unsigned long long physical = platform::physicalMemory();
+    return physical > 0 ? std::min(budget, std::max(physical * 3 / 4, 2ull << 30)) : budget;
+}
+
+std::string extensionOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "";
+    return path.substr(dot);
+}
+
+void checkReadable(const std::string& path)
+{
+    std::ifstream probe(path, std::ios::binary);
+    if (!probe)
+        throw ToolError("cannot open " + path + ": " + std::strerror(errno));
+    char byte;
+    if (!probe.read(&byte, 1)) {
+        // A folder opens but does not read; an empty file reads nothing.
+        throw ToolError("cannot read " + path + ": " +
+                        (probe.bad() || errno == EISDIR ? std::string(std::strerror(EISDIR))
+                                                        : std::string("the file is empty")));
+    }
+}
+
+Color4 toColor(const aiColor4D& colour)
+{
+    auto channel = [](float value) { return std::isfinite(value) ? std::fmin(std::fmax(value, 0.0f), 1.0f) : 0.7f; };
+    return {channel(colour.r), channel(colour.g), channel(colour.b), 1.0f};
+}
+
+Color4 materialColor(const aiScene& scene, const aiMesh& mesh)
+{
+    if (mesh.mMaterialIndex >= scene.mNumMaterials)
+        return kNeutralGrey;
+    const aiMaterial* material = scene.mMaterials[mesh.mMaterialIndex];
+    if (material->GetName() == aiString(AI_DEFAULT_MATERIAL_NAME))
+        return kNeutralGrey;
+    aiColor4D colour;
+    if (material->Get(AI_MATKEY_BASE_COLOR, colour) == AI_SUCCESS ||
+        material->Get(AI_MATKEY_COLOR_DIFFUSE, colour) == AI_SUCCESS)
+        return toColor(colour);
+    return kNeutralGrey;
+}
+
+Vector3 transformPoint(const aiMatrix4x4& m, const aiVector3D& p)
+{
+    const aiVector3D q = m * p;
+    return {q.x, q.y, q.z};
+}
+
+Vector3 transformNormal(const aiMatrix3x3& normalMatrix, const aiVector3D& n)
+{
+    const aiVector3D q = normalMatrix * n;
+    const float length = q.Length();
+    if (!(length > 0) || !std::isfinite(length))
+        return {0, 0, 0};  // replaced by the face normal later
+    return {q.x / length, q.y / length, q.z / length};
+}
+
+bool finite(const Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+void checkFaces(const aiScene& scene, const std::string& path)
+{
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        if (mesh.mNumFaces > 0 && mesh.mFaces == nullptr)
+            throw ToolError("cannot convert " + path + ": the file is broken (a mesh lost its faces)");
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
+            if (face.mNumIndices == 0 || face.mIndices == nullptr)
+                throw ToolError("cannot convert " + path + ": the file is broken (face " + std::to_string(f) +
+                                " has no corners)");
+            for (unsigned c = 0; c < face.mNumIndices; ++c) {
+                if (face.mIndices[c] >= mesh.mNumVertices)
+                    throw ToolError("cannot convert " + path + ": the file is broken (face " + std::to_string(f) +
+                                    " refers to vertex " + std::to_string(face.mIndices[c]) + " of " +
+                                    std::to_string(mesh.mNumVertices) + ")");
+            }
+        }
+    }
+}
+
+struct Placement {
+    const aiMesh* mesh;
+    aiMatrix4x4 transform;
+};
+
+// Every (mesh, world transform) pair of the node tree; an explicit stack, so
+// a deep tree cannot overflow the call stack.
+std::vector<Placement> placeMeshes(const aiScene& scene)
+{
+    std::vector<Placement> placements;
+    if (scene.mRootNode == nullptr)
+        return placements;
+    std::vector<std::pair<const aiNode*, aiMatrix4x4>> pending{{scene.mRootNode, scene.mRootNode->mTransformation}};
+    while (!pending.empty()) {
+        const auto [node, transform] = pending.back();
+        pending.pop_back();
+        for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+            if (node->mMeshes[i] < scene.mNumMeshes)
+                placements.push_back({scene.mMeshes[node->mMeshes[i]], transform});
+        }
+        for (unsigned i = 0; i < node->mNumChildren; ++i)
+            pending.push_back({node->mChildren[i], transform * node->mChildren[i]->mTransformation});
+    }
+    return placements;
+}
+
+void appendMesh(const aiScene& scene, const Placement& placement, ImportedScene& out)
+{
+    const aiMesh& mesh = *placement.mesh;
+    aiMatrix3x3 normalMatrix(placement.transform);
+    // A mirroring transform flips every triangle's winding; swapping two
+    // corners flips it back, so the outside stays the outside.
+    const bool mirrored = normalMatrix.Determinant() < 0;
+    normalMatrix.Inverse().Transpose();
+    const Color4 flatColor = materialColor(scene, mesh);
+    const bool hasColors = mesh.HasVertexColors(0);
+    const bool hasNormals = mesh.HasNormals();
+    MeshData& data = out.mesh;
+
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        if (face.mNumIndices != 3) {
+            ++out.droppedPrimitives;
+            continue;
+        }
+        unsigned corners[3] = {face.mIndices[0], face.mIndices[1], face.mIndices[2]};
+        if (mirrored)
+            std::swap(corners[1], corners[2]);
+        Vector3 positions[3];
+        for (int c = 0; c < 3; ++c)
+            positions[c] = transformPoint(placement.transform, mesh.mVertices[corners[c]]);
+        if (!finite(positions[0]) || !finite(positions[1]) || !finite(positions[2])) {
+            ++out.droppedNonFinite;
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) {
+            data.positions.push_back(positions[c]);
+            data.normals.push_back(hasNormals ? transformNormal(normalMatrix, mesh.mNormals[corners[c]]) : Vector3{0, 0, 0});
+            data.colors.push_back(hasColors ? toColor(mesh.mColors[0][corners[c]]) : flatColor);
+        }
+    }
+}
+
+}  // namespace
+
+ImportedScene importScene(const std::string& path, bool smoothNormals, ProgressBar& progress)
+{
+    checkReadable(path);
+
+    ImportedScene out;
+    AssimpWarnings warnings(out.warnings);
+    Assimp::Importer importer;
+    importer.SetProgressHandler(new ImportProgress(progress));  // the importer owns it
+    importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, kMaxSmoothingAngleDegrees);
+    unsigned flags = aiProcess_Triangulate;
+    if (smoothNormals)
+        flags |= aiProcess_GenSmoothNormals;
+    const aiScene* scene = nullptr;
+    {
+        const platform::MemoryCap cap(readingMemoryBudget(path));
+        scene = importer.ReadFile(path, 0);
+    }
+    if (scene == nullptr && std::string(importer.GetErrorString()).find("bad_alloc") != std::string::npos)
+        throw ToolError("cannot convert " + path + ": the file is broken (its counts ask for more memory than " +
+                        "a file of its size can need)");
+    if (scene == nullptr) {
+        const std::string extension = extensionOf(path);
+        if (!importer.IsExtensionSupported(extension.c_str()))
+            throw ToolError("cannot convert " + path + ": unsupported format (" +
+                            (extension.empty() ? std::string("no file name extension") : extension) +
+                            ", and the content is of no format sngtool reads)");
+        throw ToolError("cannot convert " + path + ": the file is broken (" + importer.GetErrorString() + ")");
+    }
+    // Checked before the post-processing steps, which trust the faces.
+    checkFaces(*scene, path);
+    scene = importer.ApplyPostProcessing(flags);
+    if (scene == nullptr)
+        throw ToolError("cannot convert " + path + ": the file is broken (" + importer.GetErrorString() + ")");
+
+    const std::vector<Placement> placements = placeMeshes(*scene);
+    size_t corners = 0;
+    for (const Placement& placement : placements) {
+        for (unsigned f = 0; f < placement.mesh->mNumFaces; ++f)
+            corners += placement.mesh->mFaces[f].mNumIndices == 3 ? 3 : 0;
+    }
+    out.mesh.positions.reserve(corners);
+    out.mesh.normals.reserve(corners);
+    out.mesh.colors.reserve(corners);
+    for (const Placement& placement : placements)
+        appendMesh(*scene, placement, out);
+
+    if (out.mesh.positions.empty()) {
+        std::string reason = "the scene holds no triangles";
+        if (out.droppedPrimitives > 0)
+            reason += " (only " + std::to_string(out.droppedPrimitives) + " points or lines)";
+        else if (out.droppedNonFinite > 0)
+            reason += " with finite coordinates";
+        throw ToolError("cannot convert " + path + ": " + reason);
+    }
+    return out;
+}

@@ -1,0 +1,108 @@
+// `sngtool view MODEL`: converts into a private folder beside a copy of the
+// viewer, runs it there and removes the folder afterwards. A copy, not a
+// link: the viewer reads the folder of its real executable.
+#include "tools/sngtool/view/viewCommand.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/platform.h"
+#include "platform/process.h"
+#include "tools/sngtool/convert/convertModel.h"
+#include "tools/sngtool/shared/toolError.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Removes the folder when the command ends, whichever way it ends.
+class FolderRemover {
+public:
+    explicit FolderRemover(fs::path folder) : folder_(std::move(folder)) {}
+    ~FolderRemover()
+    {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    FolderRemover(const FolderRemover&) = delete;
+    FolderRemover& operator=(const FolderRemover&) = delete;
+
+private:
+    fs::path folder_;
+};
+
+bool isExecutableFile(const fs::path& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    return !error && fs::is_regular_file(status) &&
+           (status.permissions() & fs::perms::owner_exec) != fs::perms::none;
+}
+
+}  // namespace
+
+std::string findViewer()
+{
+    std::string self;
+    try {
+        self = platform::executablePath();
+    } catch (const std::exception& error) {
+        throw ToolError(std::string("cannot find the viewer: ") + error.what());
+    }
+    const fs::path folder = fs::path(self).parent_path();
+    // Installed, bin/sngview (a link into lib/sngview) lies beside bin/sngtool;
+    // in the build tree sngtool sits two levels below the viewer
+    // (tools/sngtool/). Links are resolved: the copy must be the program.
+    const fs::path candidates[] = {folder / "sngview", folder / ".." / "lib" / "sngview" / "sngview",
+                                   folder / ".." / ".." / "sngview"};
+    std::string looked;
+    for (const fs::path& candidate : candidates) {
+        if (isExecutableFile(candidate)) {
+            std::error_code error;
+            const fs::path real = fs::canonical(candidate, error);
+            return (error ? candidate.lexically_normal() : real).string();
+        }
+        looked += (looked.empty() ? "" : ", ") + candidate.lexically_normal().string();
+    }
+    throw ToolError("cannot find the sngview executable: looked for " + looked);
+}
+
+int viewCommand(const Arguments& arguments)
+{
+    Arguments positional = arguments;
+    const ConvertOptions options = parseConvertOptions(positional);
+    if (positional.size() != 1)
+        throw ToolError("expected one model file", 2);
+    const std::string viewer = findViewer();
+
+    ProgressBar progress = conversionProgress(positional[0]);
+    Conversion conversion = convertModel(positional[0], options, progress);
+
+    std::error_code error;
+    fs::path parent = fs::temp_directory_path(error);
+    if (error)
+        parent = "/tmp";
+    std::string folder;
+    try {
+        folder = platform::makePrivateFolder(parent.string(), "sngview-");
+    } catch (const std::exception& failure) {
+        throw ToolError(failure.what());
+    }
+    FolderRemover remover(folder);
+
+    const fs::path copy = fs::path(folder) / "sngview";
+    if (!fs::copy_file(viewer, copy, error))
+        throw ToolError("cannot copy " + viewer + " to " + copy.string() + ": " + error.message());
+    fs::permissions(copy, fs::perms::owner_all, error);
+    writeMesh(folder, conversion.mesh);
+    conversion.mesh = MeshData();  // the viewer needs the memory more
+    progress.update(1.0);
+    progress.finish();
+    printNotes("view", conversion.notes);
+
+    try {
+        return platform::runProgram(copy.string(), {});
+    } catch (const std::exception& failure) {
+        throw ToolError(failure.what());
+    }
+}
