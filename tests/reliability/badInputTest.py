@@ -58,6 +58,17 @@ class Sparse:
         self.length, self.head = length, head
 
 
+class Link:
+    """A symbolic link to `target`."""
+
+    def __init__(self, target):
+        self.target = target
+
+
+# Reading it at offset 0 fails with EIO (nothing is mapped there), even for root.
+IO_ERROR = Link("/proc/self/mem")
+
+
 class Unreadable:
     """A file that its reader may not open (mode 000, read as another user)."""
 
@@ -108,6 +119,7 @@ CASES = [
          positions=Unreadable(TRIANGLE)),
     case("normals file unreadable", Fails(NORMALS, "Permission denied"),
          normals=Unreadable(UP_NORMALS)),
+    case("normals file with a read error", Fails(NORMALS, "Input/output error"), normals=IO_ERROR),
     case("normals and colours shorter", Runs(3), normals=UP_NORMALS[:13], colors=ORANGE[:5]),
     case("normals and colours empty", Runs(3), normals=b"", colors=b""),
     case("normals and colours longer", Runs(3), normals=UP_NORMALS * 5 + b"\x7f", colors=ORANGE * 7),
@@ -142,6 +154,9 @@ def stage(folder, files):
         if content is Directory:
             os.mkdir(path)
             continue
+        if isinstance(content, Link):
+            os.symlink(content.target, path)
+            continue
         data = content.data if isinstance(content, Unreadable) else \
             content.head if isinstance(content, Sparse) else content
         with open(path, "wb") as out:
@@ -159,7 +174,9 @@ def snapshot(folder):
         path = os.path.join(folder, name)
         status = os.lstat(path)
         digest = None
-        if os.path.isfile(path) and status.st_size < 1 << 20:
+        if os.path.islink(path):
+            digest = os.readlink(path)
+        elif os.path.isfile(path) and status.st_size < 1 << 20:
             os.chmod(path, status.st_mode | 0o400)
             with open(path, "rb") as f:
                 digest = hashlib.sha256(f.read()).hexdigest()

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ const BadInputCase kBadInputs[] = {
      "no triangles"},
     {"EmptyObj", kModels + "/invalid/empty.obj", "", "empty"},
     {"MissingFile", "no-such-model.obj", "", "No such file"},
-    {"FolderAsModel", ".", "", "Is a directory"},
+    {"FolderAsModel", ".", "", "is a directory"},
 };
 
 // A mesh folder holding a mesh that must survive every failure.
@@ -100,6 +101,47 @@ TEST_P(BadInput, FailsWithTheFileAndTheReasonAndKeepsTheMesh)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BadInput, ::testing::ValuesIn(kBadInputs),
                          [](const ::testing::TestParamInfo<BadInputCase>& info) { return info.param.label; });
+
+// A FIFO's open waits for a writer and a device never ends: the model must be
+// refused as what it is, at once, by both commands that read one.
+struct SpecialFileCase {
+    const char* label;
+    const char* command;  // convert or view
+    bool fifo;            // else /dev/zero
+};
+
+void PrintTo(const SpecialFileCase& value, std::ostream* out) { *out << value.label; }
+
+class SpecialFileAsModel : public ExistingMesh, public ::testing::WithParamInterface<SpecialFileCase> {};
+
+TEST_P(SpecialFileAsModel, IsRefusedAtOnceNamingTheFile)
+{
+    const SpecialFileCase& special = GetParam();
+    const std::string model = special.fifo ? scratch / "model.obj" : "/dev/zero";
+    if (special.fifo) {
+        ASSERT_EQ(::mkfifo(model.c_str(), 0600), 0);
+    }
+    TempFolder temporary;
+    RunLimits limits;
+    limits.maxSeconds = 10;
+    limits.environment = {{"TMPDIR", temporary.path()}, {"DISPLAY", ""}};
+    const std::string command = special.command;
+    const ToolRun run = command == "convert" ? runSngtool({"convert", model, output.path()}, limits)
+                                             : runSngtool({"view", model}, limits);
+    EXPECT_EQ(run.status, 1) << (run.status == 128 + SIGALRM ? "still blocked after 10 s" : run.err);
+    EXPECT_NE(run.err.find("sngtool " + command + ": cannot read " + model + ": not a regular file"),
+              std::string::npos)
+        << run.err;
+    expectUntouched();
+    EXPECT_TRUE(folderEntries(temporary.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SpecialFileAsModel,
+                         ::testing::Values(SpecialFileCase{"ConvertFifo", "convert", true},
+                                           SpecialFileCase{"ConvertDevice", "convert", false},
+                                           SpecialFileCase{"ViewFifo", "view", true},
+                                           SpecialFileCase{"ViewDevice", "view", false}),
+                         [](const ::testing::TestParamInfo<SpecialFileCase>& info) { return info.param.label; });
 
 const std::string kModel = kModels + "/STL/Spider_binary.stl";  // 1368 triangles: 49 kB of positions
 

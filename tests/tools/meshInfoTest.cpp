@@ -5,10 +5,13 @@
 // counter-clockwise mixed up, triangles behind the eye counted as seen, and
 // any write into the folder.
 #include <cmath>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -169,5 +172,55 @@ TEST_F(MeshFolder, AMissingPositionFileIsAnError)
     EXPECT_NE(run.err.find(folder / "Vertices.sng"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("No such file"), std::string::npos) << run.err;
 }
+
+// Files the viewer cannot use end the report the same way: status 1 and the
+// file named with the reason, without blocking on a FIFO. /proc/self/mem
+// reads with an I/O error at offset 0, even for root.
+enum class Unusable { Fifo, Directory, IoError };
+
+struct UnusableCase {
+    const char* label;
+    const char* name;
+    Unusable kind;
+    const char* reason;
+};
+
+void PrintTo(const UnusableCase& value, std::ostream* out) { *out << value.label; }
+
+class UnusableFile : public MeshFolder, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableFile, EndsTheReportNamingTheFileAndTheReason)
+{
+    const UnusableCase& c = GetParam();
+    writeMesh({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    const std::string path = folder / c.name;
+    std::filesystem::remove(path);
+    switch (c.kind) {
+    case Unusable::Fifo:
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        break;
+    case Unusable::Directory:
+        std::filesystem::create_directory(path);
+        break;
+    case Unusable::IoError:
+        std::filesystem::create_symlink("/proc/self/mem", path);
+        break;
+    }
+    RunLimits limits;
+    limits.maxSeconds = 10;
+    const ToolRun run = runSngtool({"info", folder.path()}, limits);
+    EXPECT_EQ(run.status, 1) << (run.status == 128 + SIGALRM ? "still blocked after 10 s" : run.err);
+    EXPECT_EQ(run.err, "sngtool info: cannot read " + path + ": " + c.reason + "\n");
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnusableFile,
+    ::testing::Values(UnusableCase{"PositionsFifo", "Vertices.sng", Unusable::Fifo, "not a regular file"},
+                      UnusableCase{"NormalsFifo", "Normals.sng", Unusable::Fifo, "not a regular file"},
+                      UnusableCase{"ColorsDirectory", "Colors.sng", Unusable::Directory, "Is a directory"},
+                      UnusableCase{"NormalsIoError", "Normals.sng", Unusable::IoError, "Input/output error"},
+                      UnusableCase{"ColorsIoError", "Colors.sng", Unusable::IoError, "Input/output error"}),
+    [](const ::testing::TestParamInfo<UnusableCase>& info) { return info.param.label; });
 
 }  // namespace

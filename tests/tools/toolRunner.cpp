@@ -43,6 +43,8 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         ::signal(SIGXFSZ, limits.ignoreFileSizeSignal ? SIG_IGN : SIG_DFL);
+        // The timer outlives exec: a child that hangs ends with 128 + SIGALRM.
+        ::alarm(limits.maxSeconds);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }

@@ -19,6 +19,7 @@ struct ToolRun {
 struct RunLimits {
     long maxFileBytes = -1;         // RLIMIT_FSIZE for the child, -1 for none
     bool ignoreFileSizeSignal = false;  // a write past the limit fails instead of killing
+    unsigned maxSeconds = 0;        // SIGALRM ends the child after this long, 0 for never
     std::vector<std::pair<std::string, std::string>> environment;  // set in the child
 };
 

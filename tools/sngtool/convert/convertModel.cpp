@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/platform.h"
 #include "platform/process.h"
+#include "platform/readOnlyFile.h"
 #include "tools/sngtool/convert/bakeShading.h"
 #include "tools/sngtool/convert/closedVolume.h"
 #include "tools/sngtool/convert/fitToView.h"
@@ -67,6 +69,19 @@ Conversion convertScene(const std::string& input, const ConvertOptions& options,
     return conversion;
 }
 
+// The importer opens the model blocking and reads it to its end: a FIFO would
+// hang it and a device feed it for ever. The viewer's reader opens without
+// blocking and refuses anything but a regular file, so the model goes
+// through it first.
+void checkModelFile(const std::string& input)
+{
+    try {
+        const platform::ReadOnlyFile file(input);
+    } catch (const platform::StartupError& error) {
+        throw ToolError(error.what());
+    }
+}
+
 }  // namespace
 
 ProgressBar conversionProgress(const std::string& input)
@@ -76,6 +91,7 @@ ProgressBar conversionProgress(const std::string& input)
 
 Conversion convertModel(const std::string& input, const ConvertOptions& options, ProgressBar& progress)
 {
+    checkModelFile(input);
     try {
         return convertScene(input, options, progress);
     } catch (const std::bad_alloc&) {

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -15,6 +14,8 @@
 
 #include "mesh/meshFiles.h"
 #include "mesh/meshTypes.h"
+#include "platform/platform.h"
+#include "platform/readOnlyFile.h"
 #include "tools/sngtool/shared/startView.h"
 #include "tools/sngtool/shared/toolError.h"
 
@@ -35,6 +36,17 @@ bool presentAsFile(const std::string& path)
     return true;
 }
 
+// The viewer's own reader: it opens without blocking, so a FIFO put in the
+// file's place after the check above still cannot hang the report.
+platform::ReadOnlyFile openMeshFile(const std::string& path)
+{
+    try {
+        return platform::ReadOnlyFile(path);
+    } catch (const platform::StartupError& error) {
+        throw ToolError(error.what());
+    }
+}
+
 // Reads the first `records` records of `path` as the viewer does: a short
 // file leaves the rest zero. Fills in the file's entry.
 template <class T>
@@ -45,17 +57,16 @@ std::vector<T> readRecords(const std::string& folder, MeshFileInfo& file, int64_
     std::vector<T> values(static_cast<size_t>(records));
     if (!presentAsFile(path))
         return values;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        throw ToolError("cannot read " + path + ": " + std::strerror(errno));
+    platform::ReadOnlyFile in = openMeshFile(path);
     file.present = true;
-    file.bytes = static_cast<uint64_t>(in.tellg());
+    file.bytes = in.length();
     file.wholeRecords = file.bytes % sizeof(T) == 0;
     file.spareBytes = static_cast<int64_t>(file.bytes) - records * static_cast<int64_t>(sizeof(T));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(values.data()), static_cast<std::streamsize>(values.size() * sizeof(T)));
-    if (in.bad())
-        throw ToolError("cannot read " + path + ": " + std::strerror(errno));
+    try {
+        in.read(values.data(), values.size() * sizeof(T));
+    } catch (const platform::StartupError& error) {
+        throw ToolError(error.what());
+    }
     return values;
 }
 
@@ -203,12 +214,8 @@ MeshInfo inspectMesh(const std::string& folder)
     const std::string verticesPath = folder + "/" + kVerticesFile;
     if (!presentAsFile(verticesPath))
         throw ToolError("cannot read " + verticesPath + ": " + std::strerror(ENOENT));
-    std::ifstream probe(verticesPath, std::ios::binary | std::ios::ate);
-    if (!probe)
-        throw ToolError("cannot read " + verticesPath + ": " + std::strerror(errno));
-    const auto length = static_cast<uint64_t>(probe.tellg());
+    const uint64_t length = openMeshFile(verticesPath).length();
     const double count = vertexCountForLength(length);
-    probe.close();
     // The viewer refuses such a file before it sizes anything; so does the report.
     if (count > std::numeric_limits<int32_t>::max())
         throw ToolError("cannot inspect " + verticesPath + ": " + std::to_string(length) + " bytes give " +
