@@ -1,5 +1,6 @@
 // Scale, turn and place a model in front of the start camera.
 #include "tools/sngtool/convert/fitToView.h"
+#include "tools/sngtool/shared/portableMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +22,8 @@ struct Rotation {
 // eye and on by kThreeQuarterTurn, so a box shows two of its sides.
 Rotation uprightFacing(UpAxis up, const StartView& view)
 {
-    const double facing = std::atan2(-view.forward[0], -view.forward[2]) + kThreeQuarterTurn;
-    const double sinA = std::sin(facing), cosA = std::cos(facing);
+    const double facing = portable::atan2(-view.forward[0], -view.forward[2]) + kThreeQuarterTurn;
+    const double sinA = portable::sin(facing), cosA = portable::cos(facing);
     const double turn[3][3] = {{cosA, 0, sinA}, {0, 1, 0}, {-sinA, 0, cosA}};
     // Z-up to Y-up: (x, y, z) becomes (x, z, -y), a proper rotation.
     const double zUp[3][3] = {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
@@ -59,7 +60,7 @@ void fitToView(MeshData& mesh, UpAxis up, const StartView& view)
         radius += (high[i] - low[i]) * (high[i] - low[i]) / 4;
     }
     radius = std::sqrt(radius);
-    const double wanted = kFitDistance * std::tan(view.fovY / 2) * kFitViewShare;
+    const double wanted = kFitDistance * portable::tan(view.fovY / 2) * kFitViewShare;
     const double scale = radius > 0 && std::isfinite(radius) ? wanted / radius : 1.0;
     double target[3];
     for (int i = 0; i < 3; ++i)

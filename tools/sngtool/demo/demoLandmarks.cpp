@@ -6,6 +6,7 @@
 
 #include "tools/sngtool/demo/demoNoise.h"
 #include "tools/sngtool/demo/demoShapes.h"
+#include "tools/sngtool/shared/portableMath.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void addStoneCircle(SceneBuilder& builder, const Terrain& terrain, V3 centre)
     constexpr int kStones = 14;
     for (int k = 0; k < kStones; ++k) {
         const double angle = k * 2 * M_PI / kStones;
-        const V3 site = centre + V3{std::cos(angle) * 85, 0, std::sin(angle) * 85};
+        const V3 site = centre + V3{portable::cos(angle) * 85, 0, portable::sin(angle) * 85};
         const double height = 30 + 8 * ((latticeHash(k, 3, 5) & 255) / 255.0);
         addBlock(builder, onGround(terrain, site), height + kSink, 3.5, 7, angle,
                  style(kStone, terrain, site));
@@ -103,7 +104,7 @@ void addFir(SceneBuilder& builder, const Terrain& terrain, V3 site, double heigh
 bool nearAny(const std::vector<Plateau>& plateaus, double x, double z)
 {
     for (const Plateau& flat : plateaus)
-        if (std::hypot(x - flat.x, z - flat.z) < flat.radius * 1.9)
+        if (portable::hypot(x - flat.x, z - flat.z) < flat.radius * 1.9)
             return true;
     return false;
 }
@@ -129,7 +130,7 @@ void addBoulders(SceneBuilder& builder, const DemoLayout& layout, const Terrain&
             const uint32_t place = latticeHash(i, j, 131), pick = latticeHash(i, j, 137);
             const double x = -layout.halfExtent + (i + (place & 0xffff) / 65536.0) * kSpacing;
             const double z = -layout.halfExtent + (j + (place >> 16) / 65536.0) * kSpacing;
-            const double fromEye = std::hypot(x - layout.eye.x, z - layout.eye.z);
+            const double fromEye = portable::hypot(x - layout.eye.x, z - layout.eye.z);
             // A few in the clearing before the start camera, rare elsewhere.
             const double density = fromEye < 90 ? 0 : fromEye < 500 ? 0.12 : 0.008;
             if ((pick & 0xffff) / 65536.0 >= density || nearAny(plateaus, x, z))
@@ -164,7 +165,7 @@ int addTrees(SceneBuilder& builder, const DemoLayout& layout, const Terrain& ter
             if (terrain.normalAt(x, z).y < 0.86 || nearAny(plateaus, x, z))
                 continue;
             // A clearing round the start, so no tree stands in the first view.
-            if (std::hypot(x - layout.eye.x, z - layout.eye.z) < 450)
+            if (portable::hypot(x - layout.eye.x, z - layout.eye.z) < 450)
                 continue;
             const double density = 0.03 + 0.55 * terrain.forestAt(x, z);
             if (chance >= density)

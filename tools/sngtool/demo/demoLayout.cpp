@@ -4,6 +4,7 @@
 #include "tools/sngtool/demo/demoLayout.h"
 
 #include "camera/flyCamera.h"
+#include "tools/sngtool/shared/portableMath.h"
 
 V3 DemoLayout::at(double forward, double sideways) const
 {
@@ -28,8 +29,8 @@ DemoLayout demoLayout()
     const CameraState camera = startCamera();
     DemoLayout layout;
     layout.eye = {camera.eyePos.x, camera.eyePos.y, camera.eyePos.z};
-    layout.ahead = normalized(V3{std::cos(static_cast<double>(camera.yaw)), 0,
-                                 std::sin(static_cast<double>(camera.yaw))});
+    layout.ahead = normalized(V3{portable::cos(static_cast<double>(camera.yaw)), 0,
+                                 portable::sin(static_cast<double>(camera.yaw))});
     layout.right = normalized(cross(layout.ahead, V3{0, 1, 0}));
     // Low sun from behind the left shoulder: the faces the camera sees are
     // lit from the side, so the relief shows.

@@ -1,6 +1,7 @@
 // Gradient noise on an integer lattice: a hashed unit gradient at every
 // lattice point, blended with a quintic fade so slopes stay continuous.
 #include "tools/sngtool/demo/demoNoise.h"
+#include "tools/sngtool/shared/portableMath.h"
 
 #include <cmath>
 
@@ -11,7 +12,7 @@ double fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 double cornerContribution(int32_t xi, int32_t yi, double dx, double dy, uint32_t seed)
 {
     const double angle = latticeHash(xi, yi, seed) * (2 * M_PI / 4294967296.0);
-    return std::cos(angle) * dx + std::sin(angle) * dy;
+    return portable::cos(angle) * dx + portable::sin(angle) * dy;
 }
 
 }  // namespace

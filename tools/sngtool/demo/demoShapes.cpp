@@ -1,5 +1,6 @@
 // Frustums, cones and blocks built from outward-facing triangles.
 #include "tools/sngtool/demo/demoShapes.h"
+#include "tools/sngtool/shared/portableMath.h"
 
 #include <cmath>
 
@@ -18,10 +19,10 @@ void addFrustum(SceneBuilder& builder, V3 base, double height, double bottomRadi
     const V3 top = base + V3{0, height, 0};
     const double slope = bottomRadius - topRadius;
     auto rim = [&](double angle, double radius, V3 centre) {
-        return centre + V3{std::cos(angle) * radius, 0, std::sin(angle) * radius};
+        return centre + V3{portable::cos(angle) * radius, 0, portable::sin(angle) * radius};
     };
     auto sideNormal = [&](double angle) {
-        return normalized(V3{std::cos(angle) * height, slope, std::sin(angle) * height});
+        return normalized(V3{portable::cos(angle) * height, slope, portable::sin(angle) * height});
     };
     const double step = 2 * M_PI / sides;
     for (int k = 0; k < sides; ++k) {
@@ -46,8 +47,8 @@ void addFrustum(SceneBuilder& builder, V3 base, double height, double bottomRadi
 void addBlock(SceneBuilder& builder, V3 base, double height, double halfWidth, double halfDepth,
               double turn, const ShapeStyle& style)
 {
-    const V3 along{std::cos(turn), 0, std::sin(turn)};
-    const V3 across{-std::sin(turn), 0, std::cos(turn)};
+    const V3 along{portable::cos(turn), 0, portable::sin(turn)};
+    const V3 across{-portable::sin(turn), 0, portable::cos(turn)};
     const V3 up{0, height, 0};
     const V3 corners[4] = {base + along * halfWidth + across * halfDepth,
                            base - along * halfWidth + across * halfDepth,

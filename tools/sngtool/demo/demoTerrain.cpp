@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/sngtool/demo/demoNoise.h"
+#include "tools/sngtool/shared/portableMath.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const V3 kSnow{0.93, 0.95, 0.98};
 
 double superellipseRadius(double x, double z)
 {
-    return std::pow(x * x * x * x + z * z * z * z, 0.25);
+    return std::sqrt(std::sqrt(x * x * x * x + z * z * z * z));
 }
 
 }  // namespace
@@ -36,7 +37,7 @@ Terrain::Terrain(const DemoLayout& layout, int cells)
             const double z = -layout_.halfExtent + j * cellSize_;
             double height = rawHeight(x, z);
             for (const Plateau& flat : plateaus_) {
-                const double distance = std::hypot(x - flat.x, z - flat.z);
+                const double distance = portable::hypot(x - flat.x, z - flat.z);
                 const double weight = 1 - smoothstep(flat.radius, flat.radius * 1.8, distance);
                 if (weight > 0) {
                     const double level = std::max(rawHeight(flat.x, flat.z), layout_.waterLevel + 5);
@@ -51,7 +52,7 @@ Terrain::Terrain(const DemoLayout& layout, int cells)
 double Terrain::rawHeight(double x, double z) const
 {
     // Gentle near the eye, so the start view looks over the ground, not into it.
-    const double fromEye = std::hypot(x - layout_.eye.x, z - layout_.eye.z);
+    const double fromEye = portable::hypot(x - layout_.eye.x, z - layout_.eye.z);
     const double calm = 0.12 + 0.88 * smoothstep(120, 1500, fromEye);
 
     const double rolling = 70 * fractalNoise(x / 1500, z / 1500, 5, 11) +
@@ -65,7 +66,7 @@ double Terrain::rawHeight(double x, double z) const
     const double ring = smoothstep(2900, 4900, fromCentre);
     const double mountains = ring * ring * (700 + 1800 * ridgedNoise(x / 2100, z / 2100, 7, 47));
 
-    const double fromLake = std::hypot(x - layout_.lakeCentre.x, z - layout_.lakeCentre.z);
+    const double fromLake = portable::hypot(x - layout_.lakeCentre.x, z - layout_.lakeCentre.z);
     const double shore = layout_.lakeRadius * (1 + 0.3 * fractalNoise(x / 400, z / 400, 3, 59));
     const double lake = 1 - smoothstep(0.35 * shore, shore, fromLake);
 
@@ -124,7 +125,7 @@ void Terrain::castShadows()
     const int side = cells_ + 1;
     sunlight_.assign(ground_.size(), 1.0);
     const V3 sun = layout_.towardsSun;
-    const double horizontal = std::hypot(sun.x, sun.z);
+    const double horizontal = portable::hypot(sun.x, sun.z);
     const double stepX = sun.x / horizontal * cellSize_;
     const double stepZ = sun.z / horizontal * cellSize_;
     const double rise = sun.y / horizontal * cellSize_;

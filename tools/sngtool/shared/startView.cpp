@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "camera/flyCamera.h"
+#include "tools/sngtool/shared/portableMath.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ StartView startView()
     viewMatrix[14] = f[0] * view.eye[0] + f[1] * view.eye[1] + f[2] * view.eye[2];
     viewMatrix[15] = 1;
 
-    const double cot = 1 / std::tan(view.fovY / 2);
+    const double cot = 1 / portable::tan(view.fovY / 2);
     double projection[16] = {};
     projection[0] = cot / view.aspectRatio;
     projection[5] = cot;
