@@ -20,6 +20,7 @@
 #include "platform/zeroedMemory.h"
 #include "tests/mesh/brokenMeshFile.h"
 #include "tests/mesh/meshFolder.h"
+#include "tests/support/otherUser.h"
 
 namespace {
 
@@ -175,14 +176,20 @@ class BadFile : public testing::TestWithParam<BadFileCase> {};
 TEST_P(BadFile, EndsLoadingNamingTheFileAndTheReasonAndChangesNothing)
 {
     const BadFileCase c = GetParam();
-    if (c.breakage == Breakage::Unreadable && ::geteuid() == 0)
-        GTEST_SKIP() << "root reads a file whatever its permissions";
     MeshFolder folder;
     ASSERT_NO_FATAL_FAILURE(writeMeshWithBrokenFile(folder, c));
     const std::string path = folder.file(c.name);
     const auto before = folder.snapshot();
 
-    const std::string message = loadFailure(folder);
+    // Root reads a file whatever its mode: an unreadable file is read as an
+    // ordinary user, in a child, from a folder that user may enter.
+    std::string message;
+    if (c.breakage == Breakage::Unreadable) {
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+        message = runAsOrdinaryUser([&folder] { return loadFailure(folder); });
+    } else {
+        message = loadFailure(folder);
+    }
 
     EXPECT_NE(message.find(path), std::string::npos) << message;
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;

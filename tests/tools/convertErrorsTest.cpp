@@ -6,6 +6,8 @@
 #include <csignal>
 #include <ostream>
 #include <string>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,13 +61,19 @@ protected:
         writeBytes(output / "Vertices.sng", std::string(36, '\x01'));
         writeBytes(output / "Normals.sng", std::string(36, '\x02'));
         writeBytes(output / "Colors.sng", std::string(48, '\x03'));
+        remember();
+    }
+
+    // What the folder holds now is what must survive.
+    void remember()
+    {
         before = meshFileBytes(output.path());
         entriesBefore = folderEntries(output.path());
     }
 
     void expectUntouched()
     {
-        EXPECT_EQ(meshFileBytes(output.path()), before) << "the existing mesh changed";
+        EXPECT_TRUE(meshFileBytes(output.path()) == before) << "the existing mesh changed";
         EXPECT_EQ(folderEntries(output.path()), entriesBefore) << "files were left in the folder";
     }
 
@@ -158,18 +166,91 @@ TEST_F(ExistingMesh, AMissingOrNonFolderOutputIsRefusedBeforeReading)
     expectUntouched();
 }
 
-TEST_F(ExistingMesh, AFailedWriteLeavesTheMeshAndNoTemporaryFiles)
+// A conversion that fails at the first, second or third file, while writing
+// it or while putting it in place, leaves all three as they were. The model's
+// files take 49248, 49248 and 65664 bytes; the existing ones a page each.
+enum class Obstacle {
+    FileSizeLimit,  // RLIMIT_FSIZE: the first file larger than `size` fails
+    FullFolder,     // the folder is a tmpfs of `size` bytes: the file that overflows it fails
+    Directory,      // a non-empty directory stands in the file's place
+};
+
+struct PartWayCase {
+    const char* label;
+    Obstacle obstacle;
+    long size;
+    const char* failing;  // the file the message names
+    const char* reason;
+};
+
+void PrintTo(const PartWayCase& value, std::ostream* out) { *out << value.label; }
+
+class PartWayFailure : public ExistingMesh, public ::testing::WithParamInterface<PartWayCase> {
+protected:
+    void TearDown() override
+    {
+        if (mounted)
+            ::umount2(output.path().c_str(), MNT_DETACH);
+    }
+
+    // A tmpfs over the output folder, seen by this process and its children
+    // only (a mount namespace of its own; each test runs in a process of its own).
+    bool mountSmallFolder(long bytes)
+    {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return false;
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+        mounted = ::mount("tmpfs", output.path().c_str(), "tmpfs", 0, options.c_str()) == 0;
+        return mounted;
+    }
+
+    bool mounted = false;
+};
+
+TEST_P(PartWayFailure, LeavesAllThreeFilesAsTheyWere)
 {
-    // Files may grow to 20 kB: the first temporary file cannot be finished.
+    const PartWayCase& c = GetParam();
     RunLimits limits;
-    limits.maxFileBytes = 20000;
-    limits.ignoreFileSizeSignal = true;
+    switch (c.obstacle) {
+    case Obstacle::FileSizeLimit:
+        limits.maxFileBytes = c.size;
+        limits.ignoreFileSizeSignal = true;
+        break;
+    case Obstacle::FullFolder:
+        if (!mountSmallFolder(c.size))
+            GTEST_SKIP() << "no private mount namespace here (needs root)";
+        SetUp();
+        break;
+    case Obstacle::Directory:
+        ::unlink((output / c.failing).c_str());
+        ASSERT_EQ(::mkdir((output / c.failing).c_str(), 0700), 0);
+        writeBytes(output / c.failing + "/kept", "a file the directory holds");
+        remember();
+        break;
+    }
+
     const ToolRun run = runSngtool({"convert", kModel, output.path()}, limits);
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("cannot write " + output.path()), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(output / c.failing), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     expectUntouched();
+    if (c.obstacle == Obstacle::Directory) {
+        EXPECT_EQ(folderEntries(output / c.failing), std::vector<std::string>{"kept"});
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PartWayFailure,
+    ::testing::Values(
+        PartWayCase{"FirstFileTooLarge", Obstacle::FileSizeLimit, 20000, "Vertices.sng", "File too large"},
+        PartWayCase{"ThirdFileTooLarge", Obstacle::FileSizeLimit, 50000, "Colors.sng", "File too large"},
+        PartWayCase{"FolderFullAtTheFirstFile", Obstacle::FullFolder, 40 << 10, "Vertices.sng", "No space left"},
+        PartWayCase{"FolderFullAtTheSecondFile", Obstacle::FullFolder, 100 << 10, "Normals.sng", "No space left"},
+        PartWayCase{"FolderFullAtTheThirdFile", Obstacle::FullFolder, 150 << 10, "Colors.sng", "No space left"},
+        PartWayCase{"FirstFileADirectory", Obstacle::Directory, 0, "Vertices.sng", "is a directory"},
+        PartWayCase{"SecondFileADirectory", Obstacle::Directory, 0, "Normals.sng", "is a directory"},
+        PartWayCase{"ThirdFileADirectory", Obstacle::Directory, 0, "Colors.sng", "is a directory"}),
+    [](const ::testing::TestParamInfo<PartWayCase>& info) { return info.param.label; });
 
 TEST_F(ExistingMesh, AConversionKilledWhileWritingLeavesTheMesh)
 {
@@ -183,10 +264,12 @@ TEST_F(ExistingMesh, AConversionKilledWhileWritingLeavesTheMesh)
 
 TEST_F(ExistingMesh, AnUnwritableFolderIsReported)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders; the write-failure test covers this path";
-    ::chmod(output.path().c_str(), 0500);
-    const ToolRun run = runSngtool({"convert", kModel, output.path()});
+    // Root writes into read-only folders: the tool runs as an ordinary user,
+    // who may enter the folder but not write into it.
+    ::chmod(output.path().c_str(), 0555);
+    RunLimits limits;
+    limits.asOrdinaryUser = true;
+    const ToolRun run = runSngtool({"convert", kModel, output.path()}, limits);
     ::chmod(output.path().c_str(), 0700);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;

@@ -16,6 +16,7 @@
 
 #include "mesh/loadMesh.h"
 #include "mesh/meshFiles.h"
+#include "tests/support/otherUser.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +46,8 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
         ::signal(SIGXFSZ, limits.ignoreFileSizeSignal ? SIG_IGN : SIG_DFL);
         // The timer outlives exec: a child that hangs ends with 128 + SIGALRM.
         ::alarm(limits.maxSeconds);
+        if (limits.asOrdinaryUser && !becomeOrdinaryUser())
+            ::_exit(126);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }

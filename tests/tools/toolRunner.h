@@ -20,6 +20,7 @@ struct RunLimits {
     long maxFileBytes = -1;         // RLIMIT_FSIZE for the child, -1 for none
     bool ignoreFileSizeSignal = false;  // a write past the limit fails instead of killing
     unsigned maxSeconds = 0;        // SIGALRM ends the child after this long, 0 for never
+    bool asOrdinaryUser = false;    // root runs the child as nobody, so file modes apply
     std::vector<std::pair<std::string, std::string>> environment;  // set in the child
 };
 

@@ -38,6 +38,14 @@ void writeFile(const fs::path& path, const void* data, size_t bytes)
     }
 }
 
+// A file renames over a file or a link, never over a directory.
+void checkReplaceable(const fs::path& target)
+{
+    std::error_code error;
+    if (fs::is_directory(fs::symlink_status(target, error)))
+        throw ToolError("cannot replace " + target.string() + ": is a directory");
+}
+
 }  // namespace
 
 void writeMesh(const std::string& folder, const MeshData& mesh)
@@ -70,6 +78,17 @@ void writeMesh(const std::string& folder, const MeshData& mesh)
             writeFile(temporary, output.data, output.bytes);
             written.push_back(temporary);
         }
+    } catch (...) {
+        for (const fs::path& temporary : written)
+            std::remove(temporary.c_str());
+        throw;
+    }
+    // A rename can still fail part-way, leaving a mix of old and new files;
+    // what makes one fail (a directory in a file's place) is refused before
+    // the first.
+    try {
+        for (const Output& output : outputs)
+            checkReplaceable(dir / output.name);
     } catch (...) {
         for (const fs::path& temporary : written)
             std::remove(temporary.c_str());
