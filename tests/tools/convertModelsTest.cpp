@@ -113,8 +113,12 @@ TEST_P(ConvertModel, KeepsEveryTriangleWithFiniteValuesAndShowsItsOutside)
     const ToolRun run = runSngtool({"convert", path, output.path()});
     ASSERT_EQ(run.status, 0) << run.err;
 
+    // Triangles seen from both sides are written twice.
+    const size_t doubledAt = run.out.rfind(" shown from both sides");
+    ASSERT_NE(doubledAt, std::string::npos) << run.out;
+    const long doubled = std::stol(run.out.substr(run.out.rfind(' ', doubledAt - 1) + 1));
     const MeshArrays mesh = loadMeshFolder(output.path());
-    ASSERT_EQ(mesh.numVerts, triangles * 3);
+    ASSERT_EQ(mesh.numVerts, (triangles + doubled) * 3);
     for (int32_t i = 0; i < mesh.numVerts; ++i) {
         const Vector3& p = mesh.vertices[i];
         const Vector3& n = mesh.normals[i];
@@ -147,8 +151,8 @@ TEST_P(ConvertModel, KeepsEveryTriangleWithFiniteValuesAndShowsItsOutside)
 INSTANTIATE_TEST_SUITE_P(Models, ConvertModel, ::testing::ValuesIn(kModels),
                          [](const ::testing::TestParamInfo<ModelCase>& info) { return info.param.label; });
 
-// The same model with --keep-winding shows its inside: the winding really is
-// reversed by default, not right by chance.
+// The same model with --keep-winding shows its inside: the default really
+// turns the file's winding, not right by chance.
 TEST(ConvertWinding, KeepWindingShowsTheInsideOfAnOutwardModel)
 {
     TempFolder output;

@@ -1,9 +1,10 @@
 // What each conversion option does to small models written here, read back
 // with the viewer's loader. Catches: positions moved or reordered under
-// --no-fit, winding not reversed (or reversed under --keep-winding), normals
-// flipped with the winding, file normals or colours lost, smooth and flat
-// normals mixed up, node transforms ignored, no warning for an inside-out
-// solid, and a fitted model out of view, lying down or upside down.
+// --no-fit, winding changed under --keep-winding, normals that point away
+// from the side the viewer shows, file normals or colours lost, smooth and
+// flat normals mixed up, a thin sheet not shown from both sides (or doubled
+// under --one-sided), node transforms ignored, no warning when a kept winding
+// shows the inside, and a fitted model out of view, lying down or upside down.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -103,7 +104,8 @@ TEST_F(ConvertOptions, NoFitKeepWindingNoShadeWritesTheFileAsItIs)
     for (int i = 0; i < 6; ++i) {
         const Vector3& p = mesh.vertices[i];
         EXPECT_TRUE(corners.count({p.x, p.y, p.z})) << "vertex " << i << " is no corner of the file";
-        expectNear(mesh.normals[i], {0, 0, 1}, 1e-6, "smooth normal of a flat quad");
+        // The viewer shows the side a triangle winds clockwise: -z here.
+        expectNear(mesh.normals[i], {0, 0, -1}, 1e-6, "smooth normal toward the side shown");
         const Color4& c = mesh.colors[i];
         EXPECT_EQ(std::vector<float>({c.r, c.g, c.b, c.a}), std::vector<float>({0.2f, 0.4f, 0.6f, 1.0f}));
     }
@@ -111,28 +113,41 @@ TEST_F(ConvertOptions, NoFitKeepWindingNoShadeWritesTheFileAsItIs)
         EXPECT_NEAR(windingNormal(mesh, t).z, 1, 1e-9) << "winding of triangle " << t;
 }
 
-TEST_F(ConvertOptions, DefaultWindingIsReversedWhileNormalsStayOutward)
+TEST_F(ConvertOptions, AnOutwardCubeIsReversedForTheViewerWithNormalsOutward)
 {
-    writeQuad(inputs);
-    const MeshArrays mesh = convert(inputs / "quad.obj", {"--no-fit", "--no-shade"});
-    ASSERT_EQ(mesh.numVerts, 6);
-    for (int t = 0; t < 2; ++t)
-        EXPECT_NEAR(windingNormal(mesh, t).z, -1, 1e-9) << "winding of triangle " << t;
-    for (int i = 0; i < 6; ++i)
-        expectNear(mesh.normals[i], {0, 0, 1}, 1e-6, "normal " + std::to_string(i));
+    writeCube(inputs / "cube.obj", false);
+    const MeshArrays mesh = convert(inputs / "cube.obj", {"--no-fit", "--no-shade"});
+    ASSERT_EQ(mesh.numVerts, 36);
+    for (int t = 0; t < 12; ++t) {
+        const glm::dvec3 a = toGlm(mesh.vertices[t * 3]), b = toGlm(mesh.vertices[t * 3 + 1]),
+                         c = toGlm(mesh.vertices[t * 3 + 2]);
+        const glm::dvec3 outward = (a + b + c) / 3.0 - glm::dvec3(0.5);
+        EXPECT_LT(glm::dot(windingNormal(mesh, t), outward), 0) << "winding of triangle " << t;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_GT(glm::dot(toGlm(mesh.normals[t * 3 + k]), outward), 0) << "normal of triangle " << t;
+    }
+    EXPECT_NE(last.out.find("0 turned to show their outside, 0 shown from both sides"), std::string::npos) << last.out;
 }
 
-TEST_F(ConvertOptions, FileNormalsAreKeptUnlessFlatIsAsked)
+// A sheet is seen as often from below as from above, so each triangle is
+// written twice, each copy with its normal toward the side it shows.
+TEST_F(ConvertOptions, FileNormalsAreKeptForTheirSideUnlessFlatIsAsked)
 {
     writeQuad(inputs, "vn 0 0.6 0.8");
     const MeshArrays kept = convert(inputs / "quad.obj", {"--no-fit", "--no-shade"});
-    ASSERT_EQ(kept.numVerts, 6);
-    for (int i = 0; i < 6; ++i)
-        expectNear(kept.normals[i], {0, 0.6, 0.8}, 1e-6, "file normal " + std::to_string(i));
-    const MeshArrays flat = convert(inputs / "quad.obj", {"--no-fit", "--no-shade", "--flat"});
+    ASSERT_EQ(kept.numVerts, 12);
+    EXPECT_NE(last.out.find("2 shown from both sides"), std::string::npos) << last.out;
+    for (int t = 0; t < 4; ++t) {
+        const double facing = windingNormal(kept, t).z > 0 ? -1 : 1;  // the side the viewer shows
+        for (int k = 0; k < 3; ++k)
+            expectNear(kept.normals[t * 3 + k], {0, 0.6 * facing, 0.8 * facing}, 1e-6, "file normal of triangle " + std::to_string(t));
+    }
+    const MeshArrays oneSided = convert(inputs / "quad.obj", {"--no-fit", "--no-shade", "--one-sided"});
+    ASSERT_EQ(oneSided.numVerts, 6);
+    const MeshArrays flat = convert(inputs / "quad.obj", {"--no-fit", "--no-shade", "--flat", "--one-sided"});
     ASSERT_EQ(flat.numVerts, 6);
     for (int i = 0; i < 6; ++i)
-        expectNear(flat.normals[i], {0, 0, 1}, 1e-6, "face normal " + std::to_string(i));
+        expectNear(flat.normals[i], -windingNormal(flat, i / 3), 1e-6, "face normal " + std::to_string(i));
 }
 
 TEST_F(ConvertOptions, SmoothNormalsBlendAtSharedCornersFlatOnesDoNot)
@@ -146,16 +161,18 @@ TEST_F(ConvertOptions, SmoothNormalsBlendAtSharedCornersFlatOnesDoNot)
         }
         return normals;
     };
+    // With the winding kept the viewer shows the pyramid's clockwise sides,
+    // the inside of its roof: the normals point there, down.
     const MeshArrays smooth = convert(inputs / "pyramid.obj", {"--no-fit", "--keep-winding"});
     const std::vector<Vector3> blended = apexNormals(smooth);
     ASSERT_EQ(blended.size(), 4u);
     for (const Vector3& n : blended)
-        expectNear(n, {0, 0, 1}, 1e-5, "apex normal, averaged over the four faces");
+        expectNear(n, {0, 0, -1}, 1e-5, "apex normal, averaged over the four faces");
 
     const MeshArrays flat = convert(inputs / "pyramid.obj", {"--no-fit", "--keep-winding", "--flat"});
     ASSERT_EQ(flat.numVerts, 12);
     for (int i = 0; i < flat.numVerts; ++i)
-        expectNear(flat.normals[i], windingNormal(flat, i / 3), 1e-5, "flat normal " + std::to_string(i));
+        expectNear(flat.normals[i], -windingNormal(flat, i / 3), 1e-5, "flat normal " + std::to_string(i));
 }
 
 TEST_F(ConvertOptions, UcharAndFloatVertexColoursAreRead)
@@ -189,7 +206,7 @@ TEST_F(ConvertOptions, UcharAndFloatVertexColoursAreRead)
     }
 
     // The test model's float colours are 0 0 1 with alpha 1 on every vertex.
-    const MeshArrays floats = convert(std::string(ASSIMP_MODELS) + "/PLY/float-color.ply", {"--no-shade"});
+    const MeshArrays floats = convert(std::string(ASSIMP_MODELS) + "/PLY/float-color.ply", {"--no-shade", "--one-sided"});
     ASSERT_EQ(floats.numVerts, 3);
     for (int i = 0; i < 3; ++i) {
         const Color4& c = floats.colors[i];
@@ -259,28 +276,26 @@ TEST_F(ConvertOptions, NodeTransformsAreAppliedAndAMirrorKeepsTheOutside)
 TEST_F(ConvertOptions, TrianglesWithInfiniteCornersAreDroppedWithAWarning)
 {
     writeBytes(inputs / "infinite.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv inf 0 0\nf 1 2 3\nf 1 2 4\n");
-    const MeshArrays mesh = convert(inputs / "infinite.obj", {});
+    const MeshArrays mesh = convert(inputs / "infinite.obj", {"--one-sided"});
     EXPECT_EQ(mesh.numVerts, 3);
     for (int i = 0; i < mesh.numVerts; ++i)
         EXPECT_TRUE(std::isfinite(mesh.vertices[i].x)) << "vertex " << i;
     EXPECT_NE(last.err.find("dropped 1 triangles with infinite or NaN coordinates"), std::string::npos) << last.err;
 }
 
-TEST_F(ConvertOptions, AnInsideOutSolidGetsAWarningNamingKeepWinding)
+TEST_F(ConvertOptions, AKeptWindingThatShowsTheInsideGetsAWarning)
 {
-    writeCube(inputs / "inside.obj", true);
-    convert(inputs / "inside.obj", {});
-    EXPECT_NE(last.err.find("--keep-winding"), std::string::npos) << last.err;
-    EXPECT_NE(last.err.find(inputs / "inside.obj"), std::string::npos) << last.err;
-
     writeCube(inputs / "outside.obj", false);
-    convert(inputs / "outside.obj", {});
-    EXPECT_EQ(last.err, "");
+    convert(inputs / "outside.obj", {"--keep-winding"});
+    EXPECT_NE(last.err.find("shows mostly the inside"), std::string::npos) << last.err;
+    EXPECT_NE(last.err.find(inputs / "outside.obj"), std::string::npos) << last.err;
+
+    writeCube(inputs / "inside.obj", true);
     convert(inputs / "inside.obj", {"--keep-winding"});
-    EXPECT_EQ(last.err, "") << "the winding was kept as asked";
-    writeQuad(inputs);
-    convert(inputs / "quad.obj", {});
-    EXPECT_EQ(last.err, "") << "an open surface encloses nothing";
+    EXPECT_EQ(last.err, "") << "the kept winding shows the outside";
+    convert(inputs / "inside.obj", {});
+    EXPECT_EQ(last.err, "") << "the default shows the outside of any winding";
+    EXPECT_NE(last.out.find("12 turned to show their outside"), std::string::npos) << last.out;
 }
 
 // Fitting, checked with an independent projection of the start view (GLM).

@@ -10,14 +10,20 @@ const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = {
         {"demo", "demo DIR", "write the default scene (terrain, lake, landmarks) into DIR", runDemo},
-        {"convert", "convert INPUT DIR [--keep-winding] [--flat] [--no-shade] [--no-fit] [--up y|z]",
+        {"convert", "convert INPUT DIR [--keep-winding] [--one-sided] [--flat] [--no-shade] [--no-fit] [--up y|z]",
          "write Vertices.sng, Normals.sng and Colors.sng for a model file into DIR\n"
          "      (OBJ with .mtl colours, PLY, STL, glTF 2.0 .gltf/.glb, OFF and the other\n"
          "      formats assimp reads); the files there are replaced only when all three\n"
          "      are complete\n"
-         "      --keep-winding  keep the file's winding (default: reverse it, so the outside\n"
-         "                      of a model wound counter-clockwise faces the viewer)\n"
-         "      --flat          face normals (default: the file's, else smooth ones)\n"
+         "      --keep-winding  keep the file's winding (default: turn every triangle so the\n"
+         "                      side seen from outside the model faces the viewer, whatever\n"
+         "                      the file's winding); warns when the kept one shows mostly\n"
+         "                      the inside\n"
+         "      --one-sided     write each triangle once (default: a thin surface, seen\n"
+         "                      about as often from both sides, is written twice, once\n"
+         "                      for each side)\n"
+         "      --flat          face normals (default: the file's, else smooth ones; all\n"
+         "                      toward the side shown)\n"
          "      --no-shade      flat colours (default: bake in a fixed light, since the\n"
          "                      viewer draws without lighting)\n"
          "      --no-fit        keep the file's coordinates (default: scale and place the\n"
@@ -33,8 +39,8 @@ const std::vector<Command>& commands()
         {"info", "info DIR [--json]",
          "report what the viewer will load from DIR: file sizes and whole records,\n"
          "      vertex and triangle counts, short or long files, non-finite values,\n"
-         "      degenerate triangles, bounds, and how many triangles the start camera\n"
-         "      sees from their visible side; reads only",
+         "      degenerate triangles, triangles written for both sides, bounds, and how\n"
+         "      many triangles the start camera sees from their visible side; reads only",
          infoCommand},
     };
     return table;

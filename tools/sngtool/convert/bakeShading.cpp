@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/sngtool/convert/parallelFor.h"
+
 Vector3 lightDirection(const StartView& view)
 {
     double d[3];
@@ -15,13 +17,15 @@ Vector3 lightDirection(const StartView& view)
 
 void bakeShading(MeshData& mesh, const Vector3& towardLight)
 {
-    for (size_t i = 0; i < mesh.colors.size(); ++i) {
-        const Vector3& n = mesh.normals[i];
-        const float facing = n.x * towardLight.x + n.y * towardLight.y + n.z * towardLight.z;
-        const float light = kAmbientLight + kDiffuseLight * std::max(0.0f, facing);
-        Color4& c = mesh.colors[i];
-        c.r = std::min(1.0f, c.r * light);
-        c.g = std::min(1.0f, c.g * light);
-        c.b = std::min(1.0f, c.b * light);
-    }
+    parallelFor(mesh.colors.size(), 1 << 16, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const Vector3& n = mesh.normals[i];
+            const float facing = n.x * towardLight.x + n.y * towardLight.y + n.z * towardLight.z;
+            const float light = kAmbientLight + kDiffuseLight * std::max(0.0f, facing);
+            Color4& c = mesh.colors[i];
+            c.r = std::min(1.0f, c.r * light);
+            c.g = std::min(1.0f, c.g * light);
+            c.b = std::min(1.0f, c.b * light);
+        }
+    });
 }

@@ -1,4 +1,4 @@
-// `sngtool convert INPUT DIR`: import, normals, fit, shading, winding, write.
+// `sngtool convert INPUT DIR`: import, orientation, fit, normals, shading, write.
 #include "tools/sngtool/convert/convertModel.h"
 
 #include <cstdio>
@@ -10,13 +10,15 @@
 #include "platform/process.h"
 #include "platform/readOnlyFile.h"
 #include "tools/sngtool/convert/bakeShading.h"
-#include "tools/sngtool/convert/closedVolume.h"
 #include "tools/sngtool/convert/fitToView.h"
 #include "tools/sngtool/convert/importScene.h"
+#include "tools/sngtool/convert/meshTopology.h"
+#include "tools/sngtool/convert/orientSurface.h"
+#include "tools/sngtool/convert/shownSides.h"
+#include "tools/sngtool/convert/visibilityVotes.h"
 #include "tools/sngtool/shared/progressBar.h"
 #include "tools/sngtool/shared/startView.h"
 #include "tools/sngtool/shared/toolError.h"
-#include "tools/sngtool/convert/triangleSoup.h"
 
 namespace {
 
@@ -34,25 +36,32 @@ bool wantsProgress(const std::string& input)
 
 Conversion convertScene(const std::string& input, const ConvertOptions& options, ProgressBar& progress)
 {
-    ImportedScene scene = importScene(input, !options.flatNormals, progress);
+    ImportedScene scene = importScene(input, progress);
     MeshData& mesh = scene.mesh;
-    fillFaceNormals(mesh, options.flatNormals);
-    progress.update(0.75);
+    const size_t triangles = mesh.positions.size() / 3;
 
-    const ClosedVolume shape = measureClosedVolume(mesh.positions);
+    // Orientation looks at the file's own coordinates: fitting may merge
+    // points that the file keeps apart.
+    const MeshTopology topology = buildTopology(mesh.positions);
+    progress.update(0.74);
+    const SideVotes votes = voteVisibleSides(mesh.positions);
+    progress.update(0.78);
+    Orientation orientation = options.keepWinding ? keepFileWinding(votes, triangles)
+                                                  : orientByVisibility(mesh.positions, topology, votes, !options.oneSided);
     progress.update(0.8);
+
     const StartView view = startView();
     if (options.fit)
         fitToView(mesh, options.up, view);
+    orientNormals(mesh, topology, orientation.sides, options.flatNormals);
+    layOutSides(mesh, orientation.sides, orientation.doubled);
     if (options.shade)
         bakeShading(mesh, lightDirection(view));
-    // The viewer shows the faces that appear clockwise; a model's outside is
-    // usually wound counter-clockwise, so reversing shows the outside.
-    if (!options.keepWinding)
-        reverseWinding(mesh);
     progress.update(0.9);
 
     Conversion conversion;
+    conversion.turned = orientation.turned;
+    conversion.doubled = orientation.doubled;
     for (const std::string& warning : scene.warnings)
         conversion.notes.push_back("note: " + input + ": " + warning);
     if (scene.droppedPrimitives > 0)
@@ -61,10 +70,13 @@ Conversion convertScene(const std::string& input, const ConvertOptions& options,
     if (scene.droppedNonFinite > 0)
         conversion.notes.push_back("warning: " + input + ": dropped " + std::to_string(scene.droppedNonFinite) +
                                    " triangles with infinite or NaN coordinates");
-    if (shape.closed && shape.volume < 0 && !options.keepWinding)
-        conversion.notes.push_back("warning: " + input +
-                                   " is a closed mesh wound inside out (negative volume): the viewer will show "
-                                   "its inside; convert it with --keep-winding to show its outside");
+    // With the winding kept the viewer shows each triangle's clockwise side;
+    // seen from outside, the counter-clockwise sides are where it shows the inside.
+    const uint64_t seen = orientation.pixelsClockwise + orientation.pixelsCounterClockwise;
+    if (options.keepWinding && orientation.pixelsCounterClockwise * 2 > seen)
+        conversion.notes.push_back("warning: " + input + ": with the file's winding kept, the viewer shows mostly the " +
+                                   "inside of the model (" + std::to_string(orientation.pixelsCounterClockwise * 100 / seen) +
+                                   " % of what is seen from outside); convert it without --keep-winding to show its outside");
     conversion.mesh = std::move(scene.mesh);
     return conversion;
 }
@@ -132,7 +144,9 @@ int convertCommand(const Arguments& arguments)
     progress.update(1.0);
     progress.finish();
     printNotes("convert", conversion.notes);
-    std::printf("%s: %zu triangles (%zu vertices) from %s\n", folder.c_str(), mesh.positions.size() / 3,
-                mesh.positions.size(), input.c_str());
+    std::printf("%s: %zu triangles (%zu vertices) from %s; %zu turned to show their outside, %zu shown from both "
+                "sides (written twice)\n",
+                folder.c_str(), mesh.positions.size() / 3, mesh.positions.size(), input.c_str(), conversion.turned,
+                conversion.doubled);
     return 0;
 }

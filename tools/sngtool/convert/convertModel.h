@@ -13,10 +13,13 @@
 struct Conversion {
     MeshData mesh;
     std::vector<std::string> notes;  // warnings and remarks for the user, one line each
+    size_t turned = 0;   // triangles shown from the side the file winds clockwise
+    size_t doubled = 0;  // triangles written twice, once for each side
 };
 
-// Reads `input` and returns the mesh as the viewer should get it: normals
-// filled, fitted, shaded and wound for the viewer as `options` say. Moves
+// Reads `input` and returns the mesh as the viewer should get it: oriented
+// so it shows its outside, fitted, normals filled, shaded and wound for the
+// viewer as `options` say. Moves
 // `progress` up to 0.9. Throws ToolError.
 Conversion convertModel(const std::string& input, const ConvertOptions& options, ProgressBar& progress);
 

@@ -12,6 +12,8 @@ ConvertOptions parseConvertOptions(Arguments& arguments)
         const std::string& argument = arguments[i];
         if (argument == "--keep-winding") {
             options.keepWinding = true;
+        } else if (argument == "--one-sided") {
+            options.oneSided = true;
         } else if (argument == "--flat") {
             options.flatNormals = true;
         } else if (argument == "--no-shade") {

@@ -9,6 +9,7 @@ enum class UpAxis { y, z };
 
 struct ConvertOptions {
     bool keepWinding = false;  // write the file's winding as it is
+    bool oneSided = false;     // never write a triangle twice for thin surfaces
     bool flatNormals = false;  // face normals, vertices not shared
     bool shade = true;         // bake a fixed directional light into the colours
     bool fit = true;           // scale and place the model in front of the start camera

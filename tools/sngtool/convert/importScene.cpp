@@ -25,9 +25,6 @@ namespace {
 
 // Neutral grey for meshes with neither vertex colours nor a material colour.
 constexpr Color4 kNeutralGrey{0.7f, 0.7f, 0.7f, 1.0f};
-// Smooth normals are not averaged across edges sharper than this, so a box
-// keeps its faces.
-constexpr float kMaxSmoothingAngleDegrees = 80.0f;
 
 class ImportProgress : public Assimp::ProgressHandler {
 public:
@@ -247,7 +244,7 @@ void appendMesh(const aiScene& scene, const Placement& placement, ImportedScene&
 
 }  // namespace
 
-ImportedScene importScene(const std::string& path, bool smoothNormals, ProgressBar& progress)
+ImportedScene importScene(const std::string& path, ProgressBar& progress)
 {
     checkReadable(path);
 
@@ -255,10 +252,8 @@ ImportedScene importScene(const std::string& path, bool smoothNormals, ProgressB
     AssimpWarnings warnings(out.warnings);
     Assimp::Importer importer;
     importer.SetProgressHandler(new ImportProgress(progress));  // the importer owns it
-    importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, kMaxSmoothingAngleDegrees);
-    unsigned flags = aiProcess_Triangulate;
-    if (smoothNormals)
-        flags |= aiProcess_GenSmoothNormals;
+    // Smooth normals are ours: computed in parallel for the side shown.
+    const unsigned flags = aiProcess_Triangulate;
     const aiScene* scene = nullptr;
     {
         const platform::MemoryCap cap(readingMemoryBudget(path));

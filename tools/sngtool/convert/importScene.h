@@ -11,14 +11,14 @@
 struct ImportedScene {
     // Three records per triangle, wound as the file winds them; a mirroring
     // node transform is undone so faces keep their side. A normal is zero
-    // where the file has none (and smooth ones were not asked for).
+    // where the file has none.
     MeshData mesh;
     size_t droppedPrimitives = 0;  // points and lines
     size_t droppedNonFinite = 0;   // triangles with an infinite or NaN corner
     std::vector<std::string> warnings;  // what assimp warned about while reading
 };
 
-// Reads `path`; with `smoothNormals`, meshes without normals get smooth ones.
+// Reads `path`.
 // Throws ToolError naming the file and saying whether it cannot be opened, its
 // format is unsupported, it is broken, or it holds no triangles.
-ImportedScene importScene(const std::string& path, bool smoothNormals, ProgressBar& progress);
+ImportedScene importScene(const std::string& path, ProgressBar& progress);

@@ -1,0 +1,143 @@
+// Welding by a lock-free hash table filled from all cores, then the
+// triangles around each point in one ordered pass.
+#include "tools/sngtool/convert/meshTopology.h"
+
+#include <cstring>
+
+#include "tools/sngtool/convert/parallelFor.h"
+
+namespace {
+
+constexpr uint32_t kEmpty = UINT32_MAX;
+constexpr size_t kChunk = 1 << 16;
+
+uint64_t hashPosition(const Vector3& p)
+{
+    // +0.0 and -0.0 are the same point.
+    const float v[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
+    uint32_t bits[3];
+    std::memcpy(bits, v, sizeof(bits));
+    uint64_t h = bits[0] * 0x9E3779B97F4A7C15ull;
+    h ^= (h >> 29) + bits[1] * 0xBF58476D1CE4E5B9ull;
+    h ^= (h >> 31) + bits[2] * 0x94D049BB133111EBull;
+    return h ^ (h >> 32);
+}
+
+bool samePoint(const Vector3& a, const Vector3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// Open addressing over corner numbers; a slot ends up holding the lowest
+// corner at its position, whichever thread came first.
+class CornerTable {
+public:
+    explicit CornerTable(size_t corners) : slots_(corners + corners / 2 + 16, kEmpty) {}
+
+    void insert(const std::vector<Vector3>& positions, uint32_t corner)
+    {
+        for (size_t i = start(positions[corner]);; i = next(i)) {
+            uint32_t held = __atomic_load_n(&slots_[i], __ATOMIC_RELAXED);
+            if (held == kEmpty) {
+                if (__atomic_compare_exchange_n(&slots_[i], &held, corner, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+                    return;
+                // `held` now has the corner that came first.
+            }
+            if (!samePoint(positions[held], positions[corner]))
+                continue;
+            while (corner < held &&
+                   !__atomic_compare_exchange_n(&slots_[i], &held, corner, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+            }
+            return;
+        }
+    }
+
+    // The lowest corner at the position of `corner`; only once every insert is done.
+    uint32_t first(const std::vector<Vector3>& positions, uint32_t corner) const
+    {
+        for (size_t i = start(positions[corner]);; i = next(i)) {
+            if (samePoint(positions[slots_[i]], positions[corner]))
+                return slots_[i];
+        }
+    }
+
+private:
+    size_t start(const Vector3& p) const { return size_t((unsigned __int128)hashPosition(p) * slots_.size() >> 64); }
+    size_t next(size_t i) const { return i + 1 == slots_.size() ? 0 : i + 1; }
+
+    std::vector<uint32_t> slots_;
+};
+
+}  // namespace
+
+MeshTopology buildTopology(const std::vector<Vector3>& positions)
+{
+    MeshTopology topology;
+    const size_t corners = positions.size();
+    topology.vertexOf.resize(corners);
+    {
+        CornerTable table(corners);
+        parallelFor(corners, kChunk, [&](size_t begin, size_t end) {
+            for (size_t c = begin; c < end; ++c)
+                table.insert(positions, uint32_t(c));
+        });
+        parallelFor(corners, kChunk, [&](size_t begin, size_t end) {
+            for (size_t c = begin; c < end; ++c)
+                topology.vertexOf[c] = table.first(positions, uint32_t(c));
+        });
+    }
+    // Number the points in order of their first corner: the lowest corner
+    // of a point comes before all others, so its number is ready when they look.
+    uint32_t points = 0;
+    for (size_t c = 0; c < corners; ++c) {
+        const uint32_t first = topology.vertexOf[c];
+        topology.vertexOf[c] = first == c ? points++ : topology.vertexOf[first];
+    }
+    topology.vertexCount = points;
+
+    const size_t triangles = corners / 3;
+    topology.ringStart.assign(size_t(points) + 1, 0);
+    for (size_t t = 0; t < triangles; ++t) {
+        if (collapsed(topology, t))
+            continue;
+        for (int k = 0; k < 3; ++k)
+            ++topology.ringStart[topology.vertexOf[t * 3 + k] + 1];
+    }
+    for (size_t v = 0; v < points; ++v)
+        topology.ringStart[v + 1] += topology.ringStart[v];
+    topology.ring.resize(topology.ringStart[points]);
+    std::vector<uint32_t> fill(topology.ringStart.begin(), topology.ringStart.end() - 1);
+    for (size_t t = 0; t < triangles; ++t) {
+        if (collapsed(topology, t))
+            continue;
+        for (int k = 0; k < 3; ++k)
+            topology.ring[fill[topology.vertexOf[t * 3 + k]]++] = uint32_t(t);
+    }
+    return topology;
+}
+
+uint32_t neighbourAcross(const MeshTopology& topology, uint32_t triangle, int edge, bool& sameDirection)
+{
+    const uint32_t* v = &topology.vertexOf[size_t(triangle) * 3];
+    const uint32_t from = v[edge], to = v[(edge + 1) % 3];
+    uint32_t found = kNoNeighbour;
+    for (uint32_t i = topology.ringStart[from]; i < topology.ringStart[from + 1]; ++i) {
+        const uint32_t other = topology.ring[i];
+        if (other == triangle)
+            continue;
+        const uint32_t* w = &topology.vertexOf[size_t(other) * 3];
+        for (int k = 0; k < 3; ++k) {
+            if (w[k] != from)
+                continue;
+            const bool forward = w[(k + 1) % 3] == to, backward = w[(k + 2) % 3] == to;
+            if (!forward && !backward)
+                break;
+            if (found != kNoNeighbour)
+                return kNoNeighbour;  // three or more triangles at one edge
+            found = other;
+            sameDirection = forward;
+            break;
+        }
+    }
+    return found;
+}

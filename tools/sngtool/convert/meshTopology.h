@@ -1,0 +1,33 @@
+// Which corners of a triangle soup are the same point, and which triangles
+// meet at each point: the one index that orientation, smooth normals and the
+// closedness test share.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "mesh/meshTypes.h"
+
+struct MeshTopology {
+    std::vector<uint32_t> vertexOf;   // per corner: its point, numbered in order of first use
+    uint32_t vertexCount = 0;
+    std::vector<uint32_t> ringStart;  // per point and one more: where its triangles start in `ring`
+    std::vector<uint32_t> ring;       // the triangles at each point, ascending; degenerate ones left out
+};
+
+// Corners at bit-identical positions (+0 and -0 alike) are one point.
+MeshTopology buildTopology(const std::vector<Vector3>& positions);
+
+// A triangle with two corners at one point: it has no area and no edges.
+inline bool collapsed(const MeshTopology& topology, size_t triangle)
+{
+    const uint32_t* v = &topology.vertexOf[triangle * 3];
+    return v[0] == v[1] || v[1] == v[2] || v[0] == v[2];
+}
+
+// The triangle across the edge from corner `edge` to the next corner of
+// `triangle`, when exactly one other triangle has that edge, else kNoNeighbour.
+// `sameDirection` tells whether that triangle runs along the edge the same
+// way, which means the two are wound against each other.
+constexpr uint32_t kNoNeighbour = UINT32_MAX;
+uint32_t neighbourAcross(const MeshTopology& topology, uint32_t triangle, int edge, bool& sameDirection);

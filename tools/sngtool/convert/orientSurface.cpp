@@ -1,0 +1,197 @@
+// Patches of triangles joined by edges that exactly two triangles share are
+// oriented as one: their votes are summed with each triangle's winding
+// relative to the patch, and the patch takes the side seen more.
+#include "tools/sngtool/convert/orientSurface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/sngtool/convert/parallelFor.h"
+
+namespace {
+
+constexpr size_t kChunk = 1 << 14;
+constexpr uint32_t kAgainstBit = 1u << 31;  // in a neighbour entry: wound against this triangle
+// Closed patches no view saw get a ray cast each to tell a cavity from a
+// solid inside another; past this many they count as solids.
+constexpr size_t kMaxNestingTests = 16;
+
+struct Patches {
+    std::vector<uint32_t> of;       // per triangle: its patch
+    std::vector<uint8_t> reversed;  // per triangle: wound against its patch's first triangle
+    std::vector<uint32_t> first;    // per patch: its first triangle
+    std::vector<uint8_t> closed;    // per patch: every edge shared with exactly one other triangle
+};
+
+Patches findPatches(const MeshTopology& topology, size_t triangles)
+{
+    std::vector<uint32_t> neighbours(triangles * 3);
+    parallelFor(triangles, kChunk, [&](size_t begin, size_t end) {
+        for (size_t t = begin; t < end; ++t) {
+            const bool degenerate = collapsed(topology, t);
+            for (int e = 0; e < 3; ++e) {
+                bool sameDirection = false;
+                const uint32_t other = degenerate ? kNoNeighbour : neighbourAcross(topology, uint32_t(t), e, sameDirection);
+                neighbours[t * 3 + e] = other == kNoNeighbour ? kNoNeighbour : other | (sameDirection ? kAgainstBit : 0);
+            }
+        }
+    });
+
+    Patches patches;
+    patches.of.assign(triangles, kNoNeighbour);
+    patches.reversed.assign(triangles, 0);
+    std::vector<uint32_t> queue;
+    for (size_t seed = 0; seed < triangles; ++seed) {
+        if (patches.of[seed] != kNoNeighbour)
+            continue;
+        const uint32_t patch = uint32_t(patches.first.size());
+        patches.first.push_back(uint32_t(seed));
+        bool closed = !collapsed(topology, seed);
+        patches.of[seed] = patch;
+        queue.assign(1, uint32_t(seed));
+        for (size_t head = 0; head < queue.size(); ++head) {
+            const uint32_t t = queue[head];
+            for (int e = 0; e < 3; ++e) {
+                const uint32_t entry = neighbours[size_t(t) * 3 + e];
+                if (entry == kNoNeighbour) {
+                    closed = false;
+                    continue;
+                }
+                const uint32_t other = entry & ~kAgainstBit;
+                if (patches.of[other] != kNoNeighbour)
+                    continue;
+                patches.of[other] = patch;
+                patches.reversed[other] = patches.reversed[t] ^ (entry & kAgainstBit ? 1 : 0);
+                queue.push_back(other);
+            }
+        }
+        patches.closed.push_back(closed);
+    }
+    return patches;
+}
+
+// Whether a ray from `origin` along a fixed, slanted direction crosses the
+// triangles outside `patch` an odd number of times.
+bool insideOtherPatches(const std::vector<Vector3>& positions, const Patches& patches, uint32_t patch,
+                        const double origin[3])
+{
+    const double dir[3] = {0.5773502691896258, 0.5774502691896258, 0.5772502691896258};
+    size_t crossings = 0;
+    for (size_t t = 0; t < patches.of.size(); ++t) {
+        if (patches.of[t] == patch)
+            continue;
+        const Vector3* p = &positions[t * 3];
+        const double a[3] = {p[0].x, p[0].y, p[0].z};
+        const double e1[3] = {p[1].x - a[0], p[1].y - a[1], p[1].z - a[2]};
+        const double e2[3] = {p[2].x - a[0], p[2].y - a[1], p[2].z - a[2]};
+        const double h[3] = {dir[1] * e2[2] - dir[2] * e2[1], dir[2] * e2[0] - dir[0] * e2[2], dir[0] * e2[1] - dir[1] * e2[0]};
+        const double det = e1[0] * h[0] + e1[1] * h[1] + e1[2] * h[2];
+        if (det == 0)
+            continue;
+        const double s[3] = {origin[0] - a[0], origin[1] - a[1], origin[2] - a[2]};
+        const double u = (s[0] * h[0] + s[1] * h[1] + s[2] * h[2]) / det;
+        if (u < 0 || u > 1)
+            continue;
+        const double q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
+        const double v = (dir[0] * q[0] + dir[1] * q[1] + dir[2] * q[2]) / det;
+        if (v < 0 || u + v > 1)
+            continue;
+        if ((e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det > 0)
+            ++crossings;
+    }
+    return crossings % 2 == 1;
+}
+
+// For a closed patch no view saw: whether its counter-clockwise sides (as
+// its first triangle winds) should be the visible ones. A cavity shows its
+// inside, a solid its outside.
+bool unseenClosedShowsCounterClockwise(const std::vector<Vector3>& positions, const Patches& patches, uint32_t patch)
+{
+    const uint32_t seed = patches.first[patch];
+    const Vector3 o = positions[size_t(seed) * 3];
+    double volume = 0;
+    for (size_t t = 0; t < patches.of.size(); ++t) {
+        if (patches.of[t] != patch)
+            continue;
+        const Vector3* p = &positions[t * 3];
+        const double a[3] = {double(p[0].x) - o.x, double(p[0].y) - o.y, double(p[0].z) - o.z};
+        const double b[3] = {double(p[1].x) - o.x, double(p[1].y) - o.y, double(p[1].z) - o.z};
+        const double c[3] = {double(p[2].x) - o.x, double(p[2].y) - o.y, double(p[2].z) - o.z};
+        const double det = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                           a[2] * (b[0] * c[1] - b[1] * c[0]);
+        volume += patches.reversed[t] ? -det : det;
+    }
+    const Vector3* p = &positions[size_t(seed) * 3];
+    const double centre[3] = {(double(p[0].x) + p[1].x + p[2].x) / 3, (double(p[0].y) + p[1].y + p[2].y) / 3,
+                              (double(p[0].z) + p[1].z + p[2].z) / 3};
+    const bool cavity = insideOtherPatches(positions, patches, patch, centre);
+    return cavity ? volume < 0 : volume >= 0;
+}
+
+void countShownPixels(const SideVotes& votes, Orientation& orientation)
+{
+    for (size_t t = 0; t < orientation.sides.size(); ++t) {
+        orientation.pixelsCounterClockwise += votes.counterClockwise(t);
+        orientation.pixelsClockwise += votes.clockwise(t);
+    }
+}
+
+}  // namespace
+
+Orientation orientByVisibility(const std::vector<Vector3>& positions, const MeshTopology& topology,
+                               const SideVotes& votes, bool doubleThin)
+{
+    const size_t triangles = positions.size() / 3;
+    Orientation orientation;
+    orientation.sides.assign(triangles, 0);
+    countShownPixels(votes, orientation);
+
+    const Patches patches = findPatches(topology, triangles);
+    const size_t count = patches.first.size();
+    // Pixels that showed each patch's counter-clockwise side (as its first
+    // triangle winds), pixels that showed the other, and triangles wound
+    // with and against the first.
+    std::vector<uint64_t> along(count), against(count), with(count), opposed(count);
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint32_t patch = patches.of[t];
+        const bool reversed = patches.reversed[t];
+        along[patch] += reversed ? votes.clockwise(t) : votes.counterClockwise(t);
+        against[patch] += reversed ? votes.counterClockwise(t) : votes.clockwise(t);
+        ++(reversed ? opposed : with)[patch];
+    }
+
+    std::vector<uint8_t> patchSides(count);
+    size_t nestingTests = 0;
+    for (size_t patch = 0; patch < count; ++patch) {
+        bool counterClockwise;
+        if (along[patch] != against[patch])
+            counterClockwise = along[patch] > against[patch];
+        else if (patches.closed[patch] && along[patch] == 0 && nestingTests < kMaxNestingTests)
+            ++nestingTests, counterClockwise = unseenClosedShowsCounterClockwise(positions, patches, uint32_t(patch));
+        else
+            counterClockwise = with[patch] >= opposed[patch];  // no telling: most of the file's own winding
+        const uint64_t seen = along[patch] + against[patch];
+        const bool thin = doubleThin && seen > 0 && double(std::min(along[patch], against[patch])) >= kThinShare * seen;
+        patchSides[patch] = (counterClockwise ? kShowCounterClockwise : 0) | (thin ? kShowBothSides : 0);
+    }
+
+    for (size_t t = 0; t < triangles; ++t) {
+        uint8_t side = patchSides[patches.of[t]];
+        if (patches.reversed[t])
+            side ^= kShowCounterClockwise;
+        orientation.sides[t] = side;
+        if (side & kShowBothSides)
+            ++orientation.doubled;
+        else if (!(side & kShowCounterClockwise))
+            ++orientation.turned;
+    }
+    return orientation;
+}
+
+Orientation keepFileWinding(const SideVotes& votes, size_t triangles)
+{
+    Orientation orientation;
+    orientation.sides.assign(triangles, 0);
+    countShownPixels(votes, orientation);
+    return orientation;
+}

@@ -1,0 +1,124 @@
+// Per-corner normals from the triangles around each point, in a fixed order,
+// and the final corner order; both spread over the cores by triangle.
+#include "tools/sngtool/convert/shownSides.h"
+
+#include <cmath>
+#include <utility>
+
+#include "tools/sngtool/convert/orientSurface.h"
+#include "tools/sngtool/convert/parallelFor.h"
+
+namespace {
+
+constexpr size_t kChunk = 1 << 14;
+
+struct Direction {
+    double x, y, z;
+    double dot(const Direction& o) const { return x * o.x + y * o.y + z * o.z; }
+};
+
+// The normal of triangle `t` toward its visible side, as long as twice its area.
+Direction visibleNormal(const std::vector<Vector3>& positions, const std::vector<uint8_t>& sides, size_t t)
+{
+    const Vector3* p = &positions[t * 3];
+    const double ux = double(p[1].x) - p[0].x, uy = double(p[1].y) - p[0].y, uz = double(p[1].z) - p[0].z;
+    const double vx = double(p[2].x) - p[0].x, vy = double(p[2].y) - p[0].y, vz = double(p[2].z) - p[0].z;
+    const double sign = sides[t] & kShowCounterClockwise ? 1 : -1;
+    return {sign * (uy * vz - uz * vy), sign * (uz * vx - ux * vz), sign * (ux * vy - uy * vx)};
+}
+
+Vector3 unit(const Direction& d)
+{
+    const double length = std::sqrt(d.dot(d));
+    if (!(length > 0) || !std::isfinite(length))
+        return {0, 0, 0};
+    return {float(d.x / length), float(d.y / length), float(d.z / length)};
+}
+
+bool isZero(const Vector3& n) { return n.x == 0 && n.y == 0 && n.z == 0; }
+
+Vector3 smoothNormal(const std::vector<Vector3>& positions, const MeshTopology& topology,
+                     const std::vector<uint8_t>& sides, size_t t, const Direction& face, uint32_t point)
+{
+    const double faceLength = std::sqrt(face.dot(face));
+    Direction sum{0, 0, 0};
+    for (uint32_t i = topology.ringStart[point]; i < topology.ringStart[point + 1]; ++i) {
+        const uint32_t other = topology.ring[i];
+        const Direction n = other == t ? face : visibleNormal(positions, sides, other);
+        if (n.dot(face) < kMinSmoothingCosine * faceLength * std::sqrt(n.dot(n)))
+            continue;
+        sum.x += n.x, sum.y += n.y, sum.z += n.z;
+    }
+    const Vector3 smooth = unit(sum);
+    return isZero(smooth) ? unit(face) : smooth;
+}
+
+}  // namespace
+
+void orientNormals(MeshData& mesh, const MeshTopology& topology, const std::vector<uint8_t>& sides, bool flat)
+{
+    parallelFor(sides.size(), kChunk, [&](size_t begin, size_t end) {
+        for (size_t t = begin; t < end; ++t) {
+            const Direction face = visibleNormal(mesh.positions, sides, t);
+            for (int k = 0; k < 3; ++k) {
+                Vector3& n = mesh.normals[t * 3 + k];
+                if (flat) {
+                    n = unit(face);
+                } else if (isZero(n)) {
+                    n = smoothNormal(mesh.positions, topology, sides, t, face, topology.vertexOf[t * 3 + k]);
+                } else if (face.x * n.x + face.y * n.y + face.z * n.z < 0) {
+                    n = {-n.x, -n.y, -n.z};
+                }
+            }
+        }
+    });
+}
+
+namespace {
+
+// The corner order (from the file's) of the copy of a triangle that shows
+// its counter-clockwise side, or its clockwise side.
+constexpr int kShowCounterClockwiseOrder[3] = {0, 2, 1};
+constexpr int kShowClockwiseOrder[3] = {0, 1, 2};
+
+template <class T, class Turn>
+std::vector<T> doubledCopy(const std::vector<T>& values, const std::vector<uint8_t>& sides, size_t doubled, Turn turn)
+{
+    std::vector<T> out;
+    out.reserve(values.size() + doubled * 3);
+    for (size_t t = 0; t < sides.size(); ++t) {
+        const bool ccw = sides[t] & kShowCounterClockwise;
+        const int* order = ccw ? kShowCounterClockwiseOrder : kShowClockwiseOrder;
+        for (int k = 0; k < 3; ++k)
+            out.push_back(values[t * 3 + order[k]]);
+        if (!(sides[t] & kShowBothSides))
+            continue;
+        const int* back = ccw ? kShowClockwiseOrder : kShowCounterClockwiseOrder;
+        for (int k = 0; k < 3; ++k)
+            out.push_back(turn(values[t * 3 + back[k]]));
+    }
+    return out;
+}
+
+}  // namespace
+
+void layOutSides(MeshData& mesh, const std::vector<uint8_t>& sides, size_t doubled)
+{
+    if (doubled == 0) {
+        parallelFor(sides.size(), kChunk, [&](size_t begin, size_t end) {
+            for (size_t t = begin; t < end; ++t) {
+                if (!(sides[t] & kShowCounterClockwise))
+                    continue;
+                std::swap(mesh.positions[t * 3 + 1], mesh.positions[t * 3 + 2]);
+                std::swap(mesh.normals[t * 3 + 1], mesh.normals[t * 3 + 2]);
+                std::swap(mesh.colors[t * 3 + 1], mesh.colors[t * 3 + 2]);
+            }
+        });
+        return;
+    }
+    // One array at a time, so only one is ever held twice.
+    auto same = [](const auto& value) { return value; };
+    mesh.positions = doubledCopy(mesh.positions, sides, doubled, same);
+    mesh.normals = doubledCopy(mesh.normals, sides, doubled, [](const Vector3& n) { return Vector3{-n.x, -n.y, -n.z}; });
+    mesh.colors = doubledCopy(mesh.colors, sides, doubled, same);
+}

@@ -1,0 +1,169 @@
+// Orthographic views on a spherical Fibonacci lattice, rasterised in
+// batches: every thread takes a run of triangles and draws it into all views
+// of the batch, so the triangles are read once a batch.
+#include "tools/sngtool/convert/visibilityVotes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "tools/sngtool/convert/parallelFor.h"
+
+namespace {
+
+constexpr int kViewsPerBatch = 16;
+constexpr size_t kTriangleChunk = 1 << 14;
+constexpr uint64_t kNothing = std::numeric_limits<uint64_t>::max();
+constexpr uint32_t kClockwiseBit = 1u << 31;
+
+// The golden angle's cosine and sine: the lattice turns by it from one view
+// to the next, by multiplication, so no platform's trigonometry enters.
+constexpr double kGoldenCos = -0.7373688780783197, kGoldenSin = 0.6754902942615238;
+
+struct View {
+    float u[3], v[3], d[3];  // screen axes scaled to pixels; toward the viewer (unit)
+    float offsetU, offsetV;
+};
+
+void normalize(double v[3])
+{
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    for (int i = 0; i < 3; ++i)
+        v[i] /= length;
+}
+
+std::vector<View> makeViews(const std::vector<Vector3>& positions)
+{
+    double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+    for (const Vector3& p : positions) {
+        const double q[3] = {p.x, p.y, p.z};
+        for (int i = 0; i < 3; ++i)
+            low[i] = std::min(low[i], q[i]), high[i] = std::max(high[i], q[i]);
+    }
+    double centre[3], radius = 0;
+    for (int i = 0; i < 3; ++i) {
+        centre[i] = (low[i] + high[i]) / 2;
+        radius += (high[i] - low[i]) * (high[i] - low[i]) / 4;
+    }
+    radius = std::sqrt(radius);
+    // A little margin, so no corner lands exactly on the border.
+    const double scale = radius > 0 ? kVisibilityResolution / (2.02 * radius) : 1;
+
+    std::vector<View> views(kVisibilityViews);
+    double c = 1, s = 0;
+    for (int k = 0; k < kVisibilityViews; ++k) {
+        const double z = 1 - (2 * k + 1) / double(kVisibilityViews);
+        const double r = std::sqrt(1 - z * z);
+        double d[3] = {r * c, r * s, z};
+        // Any axis far from d gives the screen's first axis.
+        const double axis[3] = {std::fabs(d[0]) < 0.6 ? 1.0 : 0.0, std::fabs(d[0]) < 0.6 ? 0.0 : 1.0, 0};
+        double u[3] = {axis[1] * d[2] - axis[2] * d[1], axis[2] * d[0] - axis[0] * d[2], axis[0] * d[1] - axis[1] * d[0]};
+        normalize(u);
+        double v[3] = {d[1] * u[2] - d[2] * u[1], d[2] * u[0] - d[0] * u[2], d[0] * u[1] - d[1] * u[0]};
+        normalize(v);
+        View& view = views[k];
+        for (int i = 0; i < 3; ++i) {
+            view.u[i] = float(u[i] * scale);
+            view.v[i] = float(v[i] * scale);
+            view.d[i] = float(d[i]);
+        }
+        view.offsetU = float(kVisibilityResolution / 2.0 - (u[0] * centre[0] + u[1] * centre[1] + u[2] * centre[2]) * scale);
+        view.offsetV = float(kVisibilityResolution / 2.0 - (v[0] * centre[0] + v[1] * centre[1] + v[2] * centre[2]) * scale);
+        const double nc = c * kGoldenCos - s * kGoldenSin;
+        s = c * kGoldenSin + s * kGoldenCos;
+        c = nc;
+    }
+    return views;
+}
+
+// Floats in an order that unsigned comparison keeps.
+uint32_t orderedBits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+}
+
+void keepNearest(uint64_t* pixel, uint64_t key)
+{
+    uint64_t held = __atomic_load_n(pixel, __ATOMIC_RELAXED);
+    while (key < held && !__atomic_compare_exchange_n(pixel, &held, key, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+    }
+}
+
+void drawTriangle(const View& view, const Vector3* p, uint32_t triangle, uint64_t* pixels)
+{
+    float x[3], y[3], z[3];
+    for (int k = 0; k < 3; ++k) {
+        x[k] = view.u[0] * p[k].x + view.u[1] * p[k].y + view.u[2] * p[k].z + view.offsetU;
+        y[k] = view.v[0] * p[k].x + view.v[1] * p[k].y + view.v[2] * p[k].z + view.offsetV;
+        z[k] = view.d[0] * p[k].x + view.d[1] * p[k].y + view.d[2] * p[k].z;
+    }
+    // Pixel centres at i + 0.5 inside the triangle's bounds.
+    const int x0 = std::max(0, int(std::ceil(std::min({x[0], x[1], x[2]}) - 0.5f)));
+    const int x1 = std::min(kVisibilityResolution - 1, int(std::floor(std::max({x[0], x[1], x[2]}) - 0.5f)));
+    if (x0 > x1)
+        return;
+    const int y0 = std::max(0, int(std::ceil(std::min({y[0], y[1], y[2]}) - 0.5f)));
+    const int y1 = std::min(kVisibilityResolution - 1, int(std::floor(std::max({y[0], y[1], y[2]}) - 0.5f)));
+    if (y0 > y1)
+        return;
+    const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (area == 0)
+        return;
+    // The screen axes and the view direction form a right-handed frame, so a
+    // positive area shows the counter-clockwise side.
+    const uint32_t side = area > 0 ? 0 : kClockwiseBit;
+    const float sign = area > 0 ? 1.0f : -1.0f;
+    for (int py = y0; py <= y1; ++py) {
+        const float cy = py + 0.5f;
+        for (int px = x0; px <= x1; ++px) {
+            const float cx = px + 0.5f;
+            const float w0 = sign * ((x[2] - x[1]) * (cy - y[1]) - (y[2] - y[1]) * (cx - x[1]));
+            const float w1 = sign * ((x[0] - x[2]) * (cy - y[2]) - (y[0] - y[2]) * (cx - x[2]));
+            const float w2 = sign * ((x[1] - x[0]) * (cy - y[0]) - (y[1] - y[0]) * (cx - x[0]));
+            if (w0 < 0 || w1 < 0 || w2 < 0)
+                continue;
+            const float depth = (w0 * z[0] + w1 * z[1] + w2 * z[2]) / (sign * area);
+            // The nearest is the one furthest along the direction to the viewer.
+            const uint64_t key = uint64_t(orderedBits(-depth)) << 32 | side | triangle;
+            keepNearest(&pixels[size_t(py) * kVisibilityResolution + px], key);
+        }
+    }
+}
+
+}  // namespace
+
+SideVotes voteVisibleSides(const std::vector<Vector3>& positions)
+{
+    SideVotes votes;
+    const size_t triangles = positions.size() / 3;
+    votes.pixels.assign(triangles * 2, 0);
+    if (triangles == 0)
+        return votes;
+    const std::vector<View> views = makeViews(positions);
+    constexpr size_t kViewPixels = size_t(kVisibilityResolution) * kVisibilityResolution;
+    std::vector<uint64_t> buffers(kViewPixels * kViewsPerBatch);
+
+    for (int first = 0; first < kVisibilityViews; first += kViewsPerBatch) {
+        const int batch = std::min(kViewsPerBatch, kVisibilityViews - first);
+        std::fill(buffers.begin(), buffers.end(), kNothing);
+        parallelFor(triangles, kTriangleChunk, [&](size_t begin, size_t end) {
+            for (size_t t = begin; t < end; ++t) {
+                for (int k = 0; k < batch; ++k)
+                    drawTriangle(views[first + k], &positions[t * 3], uint32_t(t), &buffers[k * kViewPixels]);
+            }
+        });
+        parallelFor(kViewPixels * batch, kViewPixels / 8, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                if (buffers[i] == kNothing)
+                    continue;
+                const uint32_t low = uint32_t(buffers[i]);
+                const size_t slot = size_t(low & ~kClockwiseBit) * 2 + (low & kClockwiseBit ? 1 : 0);
+                __atomic_fetch_add(&votes.pixels[slot], 1u, __ATOMIC_RELAXED);
+            }
+        });
+    }
+    return votes;
+}

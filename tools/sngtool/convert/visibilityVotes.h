@@ -1,0 +1,24 @@
+// Which side of each triangle is seen from outside the model: the model is
+// drawn into depth buffers of triangle numbers from directions spread evenly
+// around it, and every pixel counts for the side of the triangle it shows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "mesh/meshTypes.h"
+
+constexpr int kVisibilityViews = 64;
+constexpr int kVisibilityResolution = 512;  // pixels across each view
+
+struct SideVotes {
+    // Two per triangle: pixels that showed its counter-clockwise side (the
+    // side its winding's normal points to), then pixels that showed the other.
+    std::vector<uint32_t> pixels;
+    uint32_t counterClockwise(size_t triangle) const { return pixels[triangle * 2]; }
+    uint32_t clockwise(size_t triangle) const { return pixels[triangle * 2 + 1]; }
+};
+
+// The same counts whatever the number of threads: ties in depth go to the
+// lower triangle number.
+SideVotes voteVisibleSides(const std::vector<Vector3>& positions);
