@@ -5,6 +5,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "platform/linux/heldKeyCodes.h"
 #include "platform/linux/keyCodes.h"
 #include "platform/linux/windowManager.h"
 #include "platform/platform.h"
@@ -73,6 +74,8 @@ public:
         if (window_ == nullptr)
             return false;
         glfwSetWindowUserPointer(window_, this);
+        // Key events then carry NumLock, which picks the keypad's codes.
+        glfwSetInputMode(window_, GLFW_LOCK_KEY_MODS, GLFW_TRUE);
         glfwSetKeyCallback(window_, onKey);
         glfwSetWindowSizeCallback(window_, onSize);
         glfwSetWindowIconifyCallback(window_, onIconify);
@@ -170,10 +173,16 @@ private:
         return *static_cast<GlfwWindow*>(glfwGetWindowUserPointer(window));
     }
 
-    static void onKey(GLFWwindow* window, int key, int, int action, int)
+    static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods)
     {
         GlfwWindow& self = owner(window);
-        const int16_t code = virtualKeyFromGlfw(key);
+        // The label as the key's current layout prints it; GLFW_KEY_UNKNOWN
+        // keys have none.
+        const char* label = key == GLFW_KEY_UNKNOWN ? nullptr : glfwGetKeyName(key, scancode);
+        const KeyAction keyAction = action == GLFW_PRESS    ? KeyAction::press
+                                    : action == GLFW_REPEAT ? KeyAction::repeat
+                                                            : KeyAction::release;
+        const int16_t code = self.heldCodes_.codeFor(scancode, keyAction, virtualKeyFromGlfw(key, label, mods));
         if (self.handler_ == nullptr || code < 0)
             return;
         if (action == GLFW_RELEASE)
@@ -197,6 +206,7 @@ private:
     GLFWwindow* window_ = nullptr;
     WindowEvents* handler_ = nullptr;
     Placement target_;
+    HeldKeyCodes heldCodes_;
 };
 
 }  // namespace
