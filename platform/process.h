@@ -8,6 +8,15 @@
 
 namespace platform {
 
+// The program's arguments, argv[0] first, as UTF-8 (Windows hands main them
+// in the ANSI code page: they are taken from the wide command line there,
+// and the console is set to show UTF-8).
+std::vector<std::string> toolArguments(int argc, char** argv);
+
+// The file name of the program `name` on this system: "sngview.exe" on
+// Windows, "sngview" elsewhere.
+std::string executableFileName(const std::string& name);
+
 // Makes a new folder only this user can enter, named `prefix` plus six
 // random characters, inside `parent`; returns its path. Throws
 // std::runtime_error naming the folder and the reason.

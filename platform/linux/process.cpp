@@ -12,6 +12,16 @@
 
 namespace platform {
 
+std::vector<std::string> toolArguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+std::string executableFileName(const std::string& name)
+{
+    return name;
+}
+
 std::string makePrivateFolder(const std::string& parent, const std::string& prefix)
 {
     std::string pattern = parent + "/" + prefix + "XXXXXX";

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/process.h"
 #include "tools/sngtool/commands.h"
 #include "tools/sngtool/shared/toolError.h"
 
@@ -24,11 +25,12 @@ void printUsage(std::FILE* out)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
+    const std::vector<std::string> arguments = platform::toolArguments(argc, argv);
+    if (arguments.size() < 2) {
         printUsage(stderr);
         return 2;
     }
-    const std::string name = argv[1];
+    const std::string& name = arguments[1];
     if (name == "--help" || name == "-h" || name == "help") {
         printUsage(stdout);
         return 0;
@@ -37,7 +39,7 @@ int main(int argc, char** argv)
         if (name != command.name)
             continue;
         try {
-            return command.run(Arguments(argv + 2, argv + argc));
+            return command.run(Arguments(arguments.begin() + 2, arguments.end()));
         } catch (const ToolError& error) {
             std::fprintf(stderr, "sngtool %s: %s\n", command.name, error.what());
             if (error.status == 2)

@@ -19,6 +19,7 @@
 #include "tools/sngtool/shared/progressBar.h"
 #include "tools/sngtool/shared/startView.h"
 #include "tools/sngtool/shared/toolError.h"
+#include "tools/sngtool/shared/utf8Path.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr uintmax_t kProgressMinBytes = 8u << 20;
 bool wantsProgress(const std::string& input)
 {
     std::error_code error;
-    const uintmax_t bytes = fs::file_size(input, error);
+    const uintmax_t bytes = fs::file_size(utf8Path(input), error);
     return !error && bytes >= kProgressMinBytes && platform::stderrIsTerminal();
 }
 
@@ -98,7 +99,7 @@ void checkModelFile(const std::string& input)
 
 ProgressBar conversionProgress(const std::string& input)
 {
-    return ProgressBar("converting " + fs::path(input).filename().string(), wantsProgress(input));
+    return ProgressBar("converting " + utf8Text(utf8Path(input).filename()), wantsProgress(input));
 }
 
 Conversion convertModel(const std::string& input, const ConvertOptions& options, ProgressBar& progress)
@@ -120,7 +121,7 @@ void printNotes(const char* commandName, const std::vector<std::string>& notes)
 void checkOutputFolder(const std::string& folder)
 {
     std::error_code error;
-    const fs::file_status status = fs::status(folder, error);
+    const fs::file_status status = fs::status(utf8Path(folder), error);
     if (!fs::exists(status))
         throw ToolError("cannot write into " + folder + ": no such folder");
     if (!fs::is_directory(status))

@@ -20,6 +20,7 @@
 
 #include "platform/process.h"
 #include "tools/sngtool/shared/toolError.h"
+#include "tools/sngtool/shared/utf8Path.h"
 
 namespace {
 
@@ -84,8 +85,9 @@ unsigned long long readingMemoryBudget(const std::string& path)
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    unsigned long long bytes = fs::file_size(path, error);
-    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path(), error)) {
+    unsigned long long bytes = fs::file_size(utf8Path(path), error);
+    const fs::path folder = utf8Path(path).parent_path();
+    for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, error)) {
         std::error_code sizeError;
         if (entry.is_regular_file(sizeError))
             bytes += entry.file_size(sizeError);
@@ -97,16 +99,12 @@ unsigned long long readingMemoryBudget(const std::string& path)
 
 std::string extensionOf(const std::string& path)
 {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return "";
-    return path.substr(dot);
+    return utf8Text(utf8Path(path).extension());
 }
 
 void checkReadable(const std::string& path)
 {
-    std::ifstream probe(path, std::ios::binary);
+    std::ifstream probe(utf8Path(path), std::ios::binary);
     if (!probe)
         throw ToolError("cannot open " + path + ": " + std::strerror(errno));
     char byte;

@@ -6,6 +6,7 @@
 
 #include "tools/sngtool/demo/demoLandmarks.h"
 #include "tools/sngtool/shared/toolError.h"
+#include "tools/sngtool/shared/utf8Path.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ int runDemo(const Arguments& arguments)
         throw ToolError("expected one argument, the folder to write into", 2);
     const std::string& folder = arguments[0];
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    const std::filesystem::file_status status = std::filesystem::status(utf8Path(folder), error);
     if (!std::filesystem::exists(status))
         throw ToolError("cannot write into " + folder + ": no such folder");
     if (!std::filesystem::is_directory(status))

@@ -18,6 +18,7 @@
 #include "platform/readOnlyFile.h"
 #include "tools/sngtool/shared/startView.h"
 #include "tools/sngtool/shared/toolError.h"
+#include "tools/sngtool/shared/utf8Path.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ namespace {
 bool presentAsFile(const std::string& path)
 {
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
+    const auto status = std::filesystem::status(utf8Path(path), error);
     if (status.type() == std::filesystem::file_type::not_found)
         return false;
     if (status.type() == std::filesystem::file_type::directory)

@@ -1,15 +1,15 @@
 // All-or-nothing writing of the three mesh files.
 #include "tools/sngtool/shared/writeMesh.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <stdexcept>
 
 #include "mesh/meshFiles.h"
+#include "platform/outputFiles.h"
 #include "tools/sngtool/shared/toolError.h"
+#include "tools/sngtool/shared/utf8Path.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the mesh files are little-endian");
 
@@ -17,25 +17,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string describeErrno()
-{
-    return std::strerror(errno);
-}
-
 void writeFile(const fs::path& path, const void* data, size_t bytes)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        throw ToolError("cannot write " + path.string() + ": " + describeErrno());
-    const bool written = bytes == 0 || std::fwrite(data, 1, bytes, file) == bytes;
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        errno = written ? errno : writeErrno;
-        const std::string reason = describeErrno();
-        std::remove(path.c_str());
-        throw ToolError("cannot write " + path.string() + ": " + reason);
+    try {
+        platform::writeWholeFile(utf8Text(path), data, bytes);
+    } catch (const std::runtime_error& failure) {
+        throw ToolError(failure.what());
     }
+}
+
+void removeAll(const std::vector<fs::path>& files)
+{
+    for (const fs::path& file : files)
+        platform::removeFile(utf8Text(file));
 }
 
 // A file renames over a file or a link, never over a directory.
@@ -43,7 +37,7 @@ void checkReplaceable(const fs::path& target)
 {
     std::error_code error;
     if (fs::is_directory(fs::symlink_status(target, error)))
-        throw ToolError("cannot replace " + target.string() + ": is a directory");
+        throw ToolError("cannot replace " + utf8Text(target) + ": is a directory");
 }
 
 }  // namespace
@@ -57,7 +51,7 @@ void writeMesh(const std::string& folder, const MeshData& mesh)
         throw ToolError(std::to_string(mesh.positions.size()) + " vertices are more than the viewer can load (" +
                         std::to_string(std::numeric_limits<int32_t>::max()) + ")");
 
-    const fs::path dir(folder);
+    const fs::path dir = utf8Path(folder);
     struct Output {
         const char* name;
         const void* data;
@@ -79,8 +73,7 @@ void writeMesh(const std::string& folder, const MeshData& mesh)
             written.push_back(temporary);
         }
     } catch (...) {
-        for (const fs::path& temporary : written)
-            std::remove(temporary.c_str());
+        removeAll(written);
         throw;
     }
     // A rename can still fail part-way, leaving a mix of old and new files;
@@ -90,16 +83,15 @@ void writeMesh(const std::string& folder, const MeshData& mesh)
         for (const Output& output : outputs)
             checkReplaceable(dir / output.name);
     } catch (...) {
-        for (const fs::path& temporary : written)
-            std::remove(temporary.c_str());
+        removeAll(written);
         throw;
     }
     for (size_t i = 0; i < written.size(); ++i) {
-        if (std::rename(written[i].c_str(), (dir / outputs[i].name).c_str()) != 0) {
-            const std::string reason = describeErrno();
-            for (size_t rest = i; rest < written.size(); ++rest)
-                std::remove(written[rest].c_str());
-            throw ToolError("cannot rename " + written[i].string() + " into place: " + reason);
+        try {
+            platform::replaceFile(utf8Text(written[i]), utf8Text(dir / outputs[i].name));
+        } catch (const std::runtime_error& failure) {
+            removeAll(std::vector<fs::path>(written.begin() + long(i), written.end()));
+            throw ToolError(failure.what());
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/process.h"
 #include "tools/sngtool/convert/convertModel.h"
 #include "tools/sngtool/shared/toolError.h"
+#include "tools/sngtool/shared/utf8Path.h"
 
 namespace {
 
@@ -49,20 +50,21 @@ std::string findViewer()
     } catch (const std::exception& error) {
         throw ToolError(std::string("cannot find the viewer: ") + error.what());
     }
-    const fs::path folder = fs::path(self).parent_path();
+    const fs::path folder = utf8Path(self).parent_path();
+    const std::string viewerName = platform::executableFileName("sngview");
     // Installed, bin/sngview (a link into lib/sngview) lies beside bin/sngtool;
     // in the build tree sngtool sits two levels below the viewer
     // (tools/sngtool/). Links are resolved: the copy must be the program.
-    const fs::path candidates[] = {folder / "sngview", folder / ".." / "lib" / "sngview" / "sngview",
-                                   folder / ".." / ".." / "sngview"};
+    const fs::path candidates[] = {folder / viewerName, folder / ".." / "lib" / "sngview" / viewerName,
+                                   folder / ".." / ".." / viewerName};
     std::string looked;
     for (const fs::path& candidate : candidates) {
         if (isExecutableFile(candidate)) {
             std::error_code error;
             const fs::path real = fs::canonical(candidate, error);
-            return (error ? candidate.lexically_normal() : real).string();
+            return utf8Text(error ? candidate.lexically_normal() : real);
         }
-        looked += (looked.empty() ? "" : ", ") + candidate.lexically_normal().string();
+        looked += (looked.empty() ? "" : ", ") + utf8Text(candidate.lexically_normal());
     }
     throw ToolError("cannot find the sngview executable: looked for " + looked);
 }
@@ -84,15 +86,15 @@ int viewCommand(const Arguments& arguments)
         parent = "/tmp";
     std::string folder;
     try {
-        folder = platform::makePrivateFolder(parent.string(), "sngview-");
+        folder = platform::makePrivateFolder(utf8Text(parent), "sngview-");
     } catch (const std::exception& failure) {
         throw ToolError(failure.what());
     }
-    FolderRemover remover(folder);
+    FolderRemover remover(utf8Path(folder));
 
-    const fs::path copy = fs::path(folder) / "sngview";
-    if (!fs::copy_file(viewer, copy, error))
-        throw ToolError("cannot copy " + viewer + " to " + copy.string() + ": " + error.message());
+    const fs::path copy = utf8Path(folder) / platform::executableFileName("sngview");
+    if (!fs::copy_file(utf8Path(viewer), copy, error))
+        throw ToolError("cannot copy " + viewer + " to " + utf8Text(copy) + ": " + error.message());
     fs::permissions(copy, fs::perms::owner_all, error);
     writeMesh(folder, conversion.mesh);
     conversion.mesh = MeshData();  // the viewer needs the memory more
@@ -101,7 +103,7 @@ int viewCommand(const Arguments& arguments)
     printNotes("view", conversion.notes);
 
     try {
-        return platform::runProgram(copy.string(), {});
+        return platform::runProgram(utf8Text(copy), {});
     } catch (const std::exception& failure) {
         throw ToolError(failure.what());
     }
