@@ -27,7 +27,8 @@ std::string makePrivateFolder(const std::string& parent, const std::string& pref
 // this process ignores the terminal's interrupt and quit keys and passes
 // termination and hang-up requests on to the child, so the child decides how
 // to end and the caller can still clean up. Throws
-// std::runtime_error when the program cannot be started.
+// std::runtime_error when the program cannot be started; std::system_error,
+// with the reason's code, when the system refuses to run it.
 int runProgram(const std::string& program, const std::vector<std::string>& arguments);
 
 // Caps this process's address space for its lifetime, so a file whose header

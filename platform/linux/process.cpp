@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,7 +112,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     if (child < 0)
         throw std::runtime_error("cannot start " + program + ": " + std::strerror(forkErrno));
     if (execFailed)
-        throw std::runtime_error("cannot run " + program + ": " + std::strerror(execErrno));
+        throw std::system_error(execErrno, std::generic_category(), "cannot run " + program);
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);

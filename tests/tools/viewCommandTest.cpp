@@ -6,8 +6,11 @@
 // status, the viewer looked up in PATH or the working directory.
 #include <csignal>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -102,15 +105,34 @@ TEST_F(InstalledView, FollowsTheBinLinkIntoLib)
     EXPECT_TRUE(folderEntries(temporary.path()).empty());
 }
 
-TEST_F(InstalledView, ATerminationRequestReachesTheViewerAndTheFolderStillGoes)
+// Termination and hang-up requests go to sngtool alone (kill PID, a closed
+// terminal) and are passed on; the terminal's interrupt and quit keys reach
+// the whole process group, and sngtool outlives them to clean up while the
+// viewer decides what they mean. Either way the viewer's end comes back as
+// sngtool's status and the folder goes.
+struct SignalCase {
+    const char* label;
+    int signal;
+    bool toProcessGroup;
+};
+
+void PrintTo(const SignalCase& value, std::ostream* out) { *out << value.label; }
+
+class ViewSignal : public InstalledView, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(ViewSignal, ReachesTheViewerAndTheFolderStillGoes)
 {
-    // A stand-in that records its folder, then waits to be ended.
+    const SignalCase& c = GetParam();
+    // A stand-in that records its folder, then waits to be ended (without a
+    // core file when the quit key ends it).
     writeBytes(prefix / "bin/sngview", "#!/bin/sh\n"
+                                       "ulimit -c 0\n"
                                        "dirname \"$0\" >\"$RECORD.tmp\"; mv \"$RECORD.tmp\" \"$RECORD\"\n"
                                        "exec sleep 60\n");
     fs::permissions(prefix / "bin/sngview", fs::perms::owner_all);
     const pid_t tool = ::fork();
     if (tool == 0) {
+        ::setpgid(0, 0);  // a process group of its own, as a shell's job gets
         ::setenv("TMPDIR", temporary.path().c_str(), 1);
         ::setenv("RECORD", record.c_str(), 1);
         const int devNull = ::open("/dev/null", O_WRONLY);
@@ -119,18 +141,90 @@ TEST_F(InstalledView, ATerminationRequestReachesTheViewerAndTheFolderStillGoes)
         ::_exit(127);
     }
     ASSERT_GT(tool, 0);
+    ::setpgid(tool, tool);
     for (int i = 0; i < 1000 && !fs::exists(record); ++i)
         ::usleep(10000);
     ASSERT_TRUE(fs::exists(record)) << "the stand-in viewer never started";
     const std::string folder = recordLines().at(0);
-    ::kill(tool, SIGTERM);
+    ::kill(c.toProcessGroup ? -tool : tool, c.signal);
     int status = 0;
     ::waitpid(tool, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "sngtool itself was killed";
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << "the viewer's end by SIGTERM";
+    ASSERT_TRUE(WIFEXITED(status)) << "sngtool itself was ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << "the viewer's end by the signal";
     EXPECT_FALSE(fs::exists(folder)) << "the private folder was left behind";
     EXPECT_TRUE(folderEntries(temporary.path()).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, ViewSignal,
+                         ::testing::Values(SignalCase{"Terminate", SIGTERM, false},
+                                           SignalCase{"HangUp", SIGHUP, false},
+                                           SignalCase{"InterruptKey", SIGINT, true},
+                                           SignalCase{"QuitKey", SIGQUIT, true}),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.label; });
+
+// A copy that the system refuses to start: status 1, a message saying so and
+// why, and no folder left.
+enum class Unstartable { MissingInterpreter, NoexecFolder };
+
+struct UnstartableCase {
+    const char* label;
+    Unstartable kind;
+    const char* reason;
+};
+
+void PrintTo(const UnstartableCase& value, std::ostream* out) { *out << value.label; }
+
+class UnstartableViewer : public InstalledView, public ::testing::WithParamInterface<UnstartableCase> {
+protected:
+    void TearDown() override
+    {
+        if (mounted)
+            ::umount2(temporary.path().c_str(), MNT_DETACH);
+    }
+
+    // TMPDIR made noexec by a bind mount over itself, seen by this process and
+    // its children only (a mount namespace of its own); what is written there
+    // stays visible outside it.
+    bool makeTemporaryNoexec()
+    {
+        const char* path = temporary.path().c_str();
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(path, path, nullptr, MS_BIND, nullptr) != 0)
+            return false;
+        mounted = true;
+        return ::mount(nullptr, path, nullptr, MS_BIND | MS_REMOUNT | MS_NOEXEC, nullptr) == 0;
+    }
+
+    bool mounted = false;
+};
+
+TEST_P(UnstartableViewer, IsReportedAndTheFolderGoes)
+{
+    const UnstartableCase& c = GetParam();
+    if (c.kind == Unstartable::NoexecFolder) {
+        installStandIn(0);
+        if (!makeTemporaryNoexec())
+            GTEST_SKIP() << "no private mount namespace here (needs root)";
+    } else {
+        writeBytes(prefix / "bin/sngview", "#!/nonexistent/interpreter\ntouch \"$RECORD\"\n");
+        fs::permissions(prefix / "bin/sngview", fs::perms::owner_all);
+    }
+    const ToolRun run = view({"view", kModel});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("sngtool view: cannot start the copy of the viewer: cannot run " +
+                           fs::canonical(temporary.path()).string() + "/sngview-"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(record)) << "the viewer ran";
+    EXPECT_TRUE(folderEntries(temporary.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, UnstartableViewer,
+    ::testing::Values(UnstartableCase{"MissingInterpreter", Unstartable::MissingInterpreter, "interpreter"},
+                      UnstartableCase{"NoexecFolder", Unstartable::NoexecFolder, "mounted noexec"}),
+    [](const ::testing::TestParamInfo<UnstartableCase>& info) { return info.param.label; });
 
 TEST_F(InstalledView, TakesTheConversionOptions)
 {

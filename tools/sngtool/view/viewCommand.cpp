@@ -40,6 +40,16 @@ bool isExecutableFile(const fs::path& path)
            (status.permissions() & fs::perms::owner_exec) != fs::perms::none;
 }
 
+// What an exec failure most likely means for a copy that is in place.
+std::string whyNotStarted(const std::error_code& reason, const fs::path& temporary)
+{
+    if (reason == std::errc::permission_denied || reason == std::errc::operation_not_permitted)
+        return " (is " + utf8Text(temporary) + " mounted noexec? Point TMPDIR at a folder that may hold programs)";
+    if (reason == std::errc::no_such_file_or_directory)
+        return " (the program it needs to start, its interpreter or loader, is missing)";
+    return "";
+}
+
 }  // namespace
 
 std::string findViewer()
@@ -104,6 +114,9 @@ int viewCommand(const Arguments& arguments)
 
     try {
         return platform::runProgram(utf8Text(copy), {});
+    } catch (const std::system_error& failure) {
+        throw ToolError("cannot start the copy of the viewer: " + std::string(failure.what()) +
+                        whyNotStarted(failure.code(), parent));
     } catch (const std::exception& failure) {
         throw ToolError(failure.what());
     }
