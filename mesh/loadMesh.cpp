@@ -64,7 +64,7 @@ int32_t vertexCountOf(const std::string& path, uint64_t length)
 
 void loadMesh(const std::string& folder, MeshArrays& mesh)
 {
-    const std::string verticesPath = folder + "/" + kVerticesFile;
+    const std::string verticesPath = platform::pathInFolder(folder, kVerticesFile);
     {
         platform::ReadOnlyFile file(verticesPath);
         const int32_t count = vertexCountOf(verticesPath, file.length());
@@ -76,11 +76,11 @@ void loadMesh(const std::string& folder, MeshArrays& mesh)
         readInto(file, mesh.vertices);
     }
     {
-        platform::ReadOnlyFile file(folder + "/" + kNormalsFile);
+        platform::ReadOnlyFile file(platform::pathInFolder(folder, kNormalsFile));
         readInto(file, mesh.normals);
     }
     {
-        platform::ReadOnlyFile file(folder + "/" + kColorsFile);
+        platform::ReadOnlyFile file(platform::pathInFolder(folder, kColorsFile));
         readInto(file, mesh.colors);
     }
 }

@@ -114,6 +114,13 @@ std::string executablePath();
 // The folder that holds the running executable, without a trailing slash.
 std::string programFolder();
 
+// The path of the file `name` in `folder`, with the system's separator.
+std::string pathInFolder(const std::string& folder, const std::string& name);
+
+// Tells the user one line of error report: on stderr, or where the program
+// has none (a Windows program started from the desktop) in a message box.
+void reportError(const std::string& line);
+
 // Readies the bitmap-font library (freeglut) without creating a window of its
 // own. Called once the GL context exists; does nothing when a host has set it
 // up already. Throws StartupError when it cannot start.

@@ -26,7 +26,8 @@ public:
 
 private:
     std::string path_;
-    int descriptor_ = -1;
+    // A POSIX file descriptor or a Win32 file handle; -1 for none in both.
+    intptr_t handle_ = -1;
     uint64_t length_ = 0;
 };
 

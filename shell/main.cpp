@@ -1,6 +1,7 @@
 // sngview: opens the window and raises its load event. A startup failure is
-// reported in one line on stderr and ends the program with status 1.
-#include <cstdio>
+// reported in one line (on stderr where there is one) and ends the program
+// with status 1.
+#include <string>
 
 #include "platform/platform.h"
 #include "shell/frmMain.h"
@@ -14,7 +15,7 @@ int main()
         frmMain form(*window, *clock, folder);
         form.load();
     } catch (const platform::StartupError& error) {
-        std::fprintf(stderr, "sngview: %s\n", error.what());
+        platform::reportError(std::string("sngview: ") + error.what());
         return 1;
     }
     return 0;

@@ -24,4 +24,9 @@ std::string programFolder()
     return slash == 0 ? "/" : executable.substr(0, slash);
 }
 
+std::string pathInFolder(const std::string& folder, const std::string& name)
+{
+    return folder + "/" + name;
+}
+
 }  // namespace platform

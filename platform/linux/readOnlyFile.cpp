@@ -23,30 +23,31 @@ namespace {
 ReadOnlyFile::ReadOnlyFile(const std::string& path) : path_(path)
 {
     // O_NONBLOCK keeps a FIFO or device from hanging the open; regular files ignore it.
-    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor_ < 0)
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
         fail(path, std::strerror(errno));
     struct stat status {};
-    if (::fstat(descriptor_, &status) != 0) {
+    if (::fstat(descriptor, &status) != 0) {
         const int error = errno;
-        ::close(descriptor_);
+        ::close(descriptor);
         fail(path, std::strerror(error));
     }
     if (S_ISDIR(status.st_mode)) {
-        ::close(descriptor_);
+        ::close(descriptor);
         fail(path, "is a directory");
     }
     if (!S_ISREG(status.st_mode)) {
-        ::close(descriptor_);
+        ::close(descriptor);
         fail(path, "not a regular file");
     }
+    handle_ = descriptor;
     length_ = static_cast<uint64_t>(status.st_size);
 }
 
 ReadOnlyFile::~ReadOnlyFile()
 {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
+    if (handle_ >= 0)
+        ::close(static_cast<int>(handle_));
 }
 
 size_t ReadOnlyFile::read(void* destination, size_t bytes)
@@ -55,7 +56,7 @@ size_t ReadOnlyFile::read(void* destination, size_t bytes)
     auto* out = static_cast<char*>(destination);
     size_t done = 0;
     while (done < bytes) {
-        const ssize_t got = ::read(descriptor_, out + done, bytes - done);
+        const ssize_t got = ::read(static_cast<int>(handle_), out + done, bytes - done);
         if (got < 0) {
             if (errno == EINTR)
                 continue;

@@ -1,5 +1,6 @@
-// freeglut set-up for the 9x15 bitmap font: no GLUT window, and a failure
-// reported as a startup error instead of freeglut's own exit.
+// freeglut set-up for the 9x15 bitmap font, on Linux and Windows alike: no
+// GLUT window, and a failure reported as a startup error instead of
+// freeglut's own exit.
 #include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
@@ -33,8 +34,17 @@ void initBitmapFont()
         return;
     // A plain program name and no options: nothing for glutInit to parse.
     char programName[] = "sngview";
+#ifdef _WIN32
+    // freeglut takes the screen's device name from $DISPLAY, which under
+    // Wine names the X display; on Windows the screen is "DISPLAY".
+    char displayOption[] = "-display";
+    char displayName[] = "DISPLAY";
+    char* arguments[] = {programName, displayOption, displayName, nullptr};
+    int argumentCount = 3;
+#else
     char* arguments[] = {programName, nullptr};
     int argumentCount = 1;
+#endif
     glutInitErrorFunc(abandonInit);
     if (setjmp(abandonedInit) == 0) {
         glutInit(&argumentCount, arguments);
