@@ -19,6 +19,7 @@
 #include <assimp/scene.h>
 
 #include "platform/process.h"
+#include "tools/sngtool/convert/readPly.h"
 #include "tools/sngtool/shared/toolError.h"
 #include "tools/sngtool/shared/utf8Path.h"
 
@@ -247,6 +248,8 @@ ImportedScene importScene(const std::string& path, ProgressBar& progress)
     checkReadable(path);
 
     ImportedScene out;
+    if (readPlyFast(path, out))
+        return out;
     AssimpWarnings warnings(out.warnings);
     Assimp::Importer importer;
     importer.SetProgressHandler(new ImportProgress(progress));  // the importer owns it

@@ -163,16 +163,16 @@ Orientation orientByVisibility(const std::vector<Vector3>& positions, const Mesh
     std::vector<uint8_t> patchSides(count);
     size_t nestingTests = 0;
     for (size_t patch = 0; patch < count; ++patch) {
+        const uint64_t seen = along[patch] + against[patch];
+        const bool thin = seen > 0 && double(std::min(along[patch], against[patch])) >= kThinShare * seen;
         bool counterClockwise;
-        if (along[patch] != against[patch])
+        if (along[patch] != against[patch] && !thin)
             counterClockwise = along[patch] > against[patch];
-        else if (patches.closed[patch] && along[patch] == 0 && nestingTests < kMaxNestingTests)
+        else if (patches.closed[patch] && seen == 0 && nestingTests < kMaxNestingTests)
             ++nestingTests, counterClockwise = unseenClosedShowsCounterClockwise(positions, patches, uint32_t(patch));
         else
-            counterClockwise = with[patch] >= opposed[patch];  // no telling: most of the file's own winding
-        const uint64_t seen = along[patch] + against[patch];
-        const bool thin = doubleThin && seen > 0 && double(std::min(along[patch], against[patch])) >= kThinShare * seen;
-        patchSides[patch] = (counterClockwise ? kShowCounterClockwise : 0) | (thin ? kShowBothSides : 0);
+            counterClockwise = with[patch] >= opposed[patch];  // either side will do: the file's own, mostly
+        patchSides[patch] = (counterClockwise ? kShowCounterClockwise : 0) | (thin && doubleThin ? kShowBothSides : 0);
     }
 
     for (size_t t = 0; t < triangles; ++t) {

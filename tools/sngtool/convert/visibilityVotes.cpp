@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kViewsPerBatch = 16;
 constexpr size_t kTriangleChunk = 1 << 14;
+constexpr size_t kBlock = 512;  // triangles tested together, in arrays the compiler vectorises
 constexpr uint64_t kNothing = std::numeric_limits<uint64_t>::max();
 constexpr uint32_t kClockwiseBit = 1u << 31;
 
@@ -24,6 +25,7 @@ constexpr double kGoldenCos = -0.7373688780783197, kGoldenSin = 0.67549029426152
 struct View {
     float u[3], v[3], d[3];  // screen axes scaled to pixels; toward the viewer (unit)
     float offsetU, offsetV;
+    int resolution;          // pixels across
 };
 
 void normalize(double v[3])
@@ -33,7 +35,13 @@ void normalize(double v[3])
         v[i] /= length;
 }
 
-std::vector<View> makeViews(const std::vector<Vector3>& positions)
+int resolutionFor(size_t triangles)
+{
+    const double wanted = 4 * std::sqrt(double(triangles));
+    return int(std::min<double>(kMaxVisibilityResolution, std::max<double>(kMinVisibilityResolution, wanted)));
+}
+
+std::vector<View> makeViews(const std::vector<Vector3>& positions, int resolution)
 {
     double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
     for (const Vector3& p : positions) {
@@ -48,7 +56,7 @@ std::vector<View> makeViews(const std::vector<Vector3>& positions)
     }
     radius = std::sqrt(radius);
     // A little margin, so no corner lands exactly on the border.
-    const double scale = radius > 0 ? kVisibilityResolution / (2.02 * radius) : 1;
+    const double scale = radius > 0 ? resolution / (2.02 * radius) : 1;
 
     std::vector<View> views(kVisibilityViews);
     double c = 1, s = 0;
@@ -68,8 +76,9 @@ std::vector<View> makeViews(const std::vector<Vector3>& positions)
             view.v[i] = float(v[i] * scale);
             view.d[i] = float(d[i]);
         }
-        view.offsetU = float(kVisibilityResolution / 2.0 - (u[0] * centre[0] + u[1] * centre[1] + u[2] * centre[2]) * scale);
-        view.offsetV = float(kVisibilityResolution / 2.0 - (v[0] * centre[0] + v[1] * centre[1] + v[2] * centre[2]) * scale);
+        view.resolution = resolution;
+        view.offsetU = float(resolution / 2.0 - (u[0] * centre[0] + u[1] * centre[1] + u[2] * centre[2]) * scale);
+        view.offsetV = float(resolution / 2.0 - (v[0] * centre[0] + v[1] * centre[1] + v[2] * centre[2]) * scale);
         const double nc = c * kGoldenCos - s * kGoldenSin;
         s = c * kGoldenSin + s * kGoldenCos;
         c = nc;
@@ -92,26 +101,34 @@ void keepNearest(uint64_t* pixel, uint64_t key)
     }
 }
 
+// The first pixel whose centre (i + 0.5) is at or past `low`, and the last
+// at or before `high`, within the view. Coordinates are never negative: the
+// model lies inside the view.
+int firstPixel(float low) { return int(low + 0.5f); }
+int lastPixel(float high, int resolution) { return std::min(resolution - 1, int(high - 0.5f)); }
+
 void drawTriangle(const View& view, const Vector3* p, uint32_t triangle, uint64_t* pixels)
 {
-    float x[3], y[3], z[3];
+    float x[3], y[3];
     for (int k = 0; k < 3; ++k) {
         x[k] = view.u[0] * p[k].x + view.u[1] * p[k].y + view.u[2] * p[k].z + view.offsetU;
         y[k] = view.v[0] * p[k].x + view.v[1] * p[k].y + view.v[2] * p[k].z + view.offsetV;
-        z[k] = view.d[0] * p[k].x + view.d[1] * p[k].y + view.d[2] * p[k].z;
     }
-    // Pixel centres at i + 0.5 inside the triangle's bounds.
-    const int x0 = std::max(0, int(std::ceil(std::min({x[0], x[1], x[2]}) - 0.5f)));
-    const int x1 = std::min(kVisibilityResolution - 1, int(std::floor(std::max({x[0], x[1], x[2]}) - 0.5f)));
+    // Most triangles of a large model cover no pixel centre.
+    const int x0 = firstPixel(std::min(x[0], std::min(x[1], x[2])));
+    const int x1 = lastPixel(std::max(x[0], std::max(x[1], x[2])), view.resolution);
     if (x0 > x1)
         return;
-    const int y0 = std::max(0, int(std::ceil(std::min({y[0], y[1], y[2]}) - 0.5f)));
-    const int y1 = std::min(kVisibilityResolution - 1, int(std::floor(std::max({y[0], y[1], y[2]}) - 0.5f)));
+    const int y0 = firstPixel(std::min(y[0], std::min(y[1], y[2])));
+    const int y1 = lastPixel(std::max(y[0], std::max(y[1], y[2])), view.resolution);
     if (y0 > y1)
         return;
     const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
     if (area == 0)
         return;
+    float z[3];
+    for (int k = 0; k < 3; ++k)
+        z[k] = view.d[0] * p[k].x + view.d[1] * p[k].y + view.d[2] * p[k].z;
     // The screen axes and the view direction form a right-handed frame, so a
     // positive area shows the counter-clockwise side.
     const uint32_t side = area > 0 ? 0 : kClockwiseBit;
@@ -128,8 +145,43 @@ void drawTriangle(const View& view, const Vector3* p, uint32_t triangle, uint64_
             const float depth = (w0 * z[0] + w1 * z[1] + w2 * z[2]) / (sign * area);
             // The nearest is the one furthest along the direction to the viewer.
             const uint64_t key = uint64_t(orderedBits(-depth)) << 32 | side | triangle;
-            keepNearest(&pixels[size_t(py) * kVisibilityResolution + px], key);
+            keepNearest(&pixels[size_t(py) * view.resolution + px], key);
         }
+    }
+}
+
+// The triangles of one block, corner coordinates in separate arrays.
+struct CornerBlock {
+    float x[3][kBlock], y[3][kBlock], z[3][kBlock];
+    uint8_t covers[kBlock];
+};
+
+void loadBlock(const Vector3* p, size_t count, CornerBlock& block)
+{
+    for (size_t i = 0; i < count; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            block.x[k][i] = p[i * 3 + k].x;
+            block.y[k][i] = p[i * 3 + k].y;
+            block.z[k][i] = p[i * 3 + k].z;
+        }
+    }
+}
+
+// Marks the triangles of the block whose bounds hold a pixel centre in
+// `view`, the same test drawTriangle starts with, without branches.
+void findCovering(const View& view, size_t count, CornerBlock& b)
+{
+    for (size_t i = 0; i < count; ++i) {
+        float x[3], y[3];
+        for (int k = 0; k < 3; ++k) {
+            x[k] = view.u[0] * b.x[k][i] + view.u[1] * b.y[k][i] + view.u[2] * b.z[k][i] + view.offsetU;
+            y[k] = view.v[0] * b.x[k][i] + view.v[1] * b.y[k][i] + view.v[2] * b.z[k][i] + view.offsetV;
+        }
+        const int x0 = firstPixel(std::min(x[0], std::min(x[1], x[2])));
+        const int x1 = lastPixel(std::max(x[0], std::max(x[1], x[2])), view.resolution);
+        const int y0 = firstPixel(std::min(y[0], std::min(y[1], y[2])));
+        const int y1 = lastPixel(std::max(y[0], std::max(y[1], y[2])), view.resolution);
+        b.covers[i] = (x0 <= x1) & (y0 <= y1);
     }
 }
 
@@ -142,20 +194,30 @@ SideVotes voteVisibleSides(const std::vector<Vector3>& positions)
     votes.pixels.assign(triangles * 2, 0);
     if (triangles == 0)
         return votes;
-    const std::vector<View> views = makeViews(positions);
-    constexpr size_t kViewPixels = size_t(kVisibilityResolution) * kVisibilityResolution;
-    std::vector<uint64_t> buffers(kViewPixels * kViewsPerBatch);
+    const int resolution = resolutionFor(triangles);
+    const std::vector<View> views = makeViews(positions, resolution);
+    const size_t viewPixels = size_t(resolution) * resolution;
+    std::vector<uint64_t> buffers(viewPixels * kViewsPerBatch);
 
     for (int first = 0; first < kVisibilityViews; first += kViewsPerBatch) {
         const int batch = std::min(kViewsPerBatch, kVisibilityViews - first);
         std::fill(buffers.begin(), buffers.end(), kNothing);
         parallelFor(triangles, kTriangleChunk, [&](size_t begin, size_t end) {
-            for (size_t t = begin; t < end; ++t) {
-                for (int k = 0; k < batch; ++k)
-                    drawTriangle(views[first + k], &positions[t * 3], uint32_t(t), &buffers[k * kViewPixels]);
+            CornerBlock block;
+            for (size_t start = begin; start < end; start += kBlock) {
+                const size_t count = std::min(kBlock, end - start);
+                loadBlock(&positions[start * 3], count, block);
+                for (int k = 0; k < batch; ++k) {
+                    findCovering(views[first + k], count, block);
+                    for (size_t i = 0; i < count; ++i) {
+                        if (block.covers[i])
+                            drawTriangle(views[first + k], &positions[(start + i) * 3], uint32_t(start + i),
+                                         &buffers[k * viewPixels]);
+                    }
+                }
             }
         });
-        parallelFor(kViewPixels * batch, kViewPixels / 8, [&](size_t begin, size_t end) {
+        parallelFor(viewPixels * batch, viewPixels / 8, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) {
                 if (buffers[i] == kNothing)
                     continue;

@@ -9,7 +9,9 @@
 #include "mesh/meshTypes.h"
 
 constexpr int kVisibilityViews = 64;
-constexpr int kVisibilityResolution = 512;  // pixels across each view
+// Pixels across each view: four for each square root of the triangle count,
+// within these bounds, so small models cost little.
+constexpr int kMinVisibilityResolution = 128, kMaxVisibilityResolution = 512;
 
 struct SideVotes {
     // Two per triangle: pixels that showed its counter-clockwise side (the
