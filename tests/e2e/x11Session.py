@@ -42,7 +42,10 @@ class X11Session:
     """Xvfb plus openbox. Use as a context manager; closing it ends every
     process it started, the X server last."""
 
-    def __init__(self):
+    def __init__(self, window_manager=("openbox", "--sm-disable")):
+        """`window_manager`: the command that manages the display; it must
+        announce itself on the root window (_NET_SUPPORTING_WM_CHECK)."""
+        self.window_manager = list(window_manager)
         self.folder = tempfile.mkdtemp(prefix="sngview-e2e-")
         self._processes = []
         self.display = None
@@ -167,16 +170,17 @@ class X11Session:
 
     def _start_window_manager(self):
         self._wait_server()
-        log_path = os.path.join(self.folder, "openbox.log")
+        name = os.path.basename(self.window_manager[0])
+        log_path = os.path.join(self.folder, name + ".log")
         with open(log_path, "wb") as log:
-            openbox = self.spawn(["openbox", "--sm-disable"], stdout=log, stderr=log)
+            manager = self.spawn(self.window_manager, stdout=log, stderr=log)
 
         def managed():
-            if openbox.poll() is not None:
+            if manager.poll() is not None:
                 with open(log_path) as log:
-                    raise E2eError(f"openbox ended ({openbox.returncode}): {log.read().strip()}")
+                    raise E2eError(f"{name} ended ({manager.returncode}): {log.read().strip()}")
             return "window id #" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
-        wait_until(managed, 10, "openbox to manage the display")
+        wait_until(managed, 10, f"{name} to manage the display")
 
     def _warm_up_keyboard(self):
         # The first XTest key event on a new server can reach openbox before

@@ -67,20 +67,21 @@ done
 sleep 0.5
 kill -0 "$viewer_pid" 2>/dev/null || { cat "$work/viewer.log"; fail "the viewer died after showing its window"; }
 
-# No window manager gives it the focus: do so, then hold Esc long enough for a
-# frame to see it (a press and release within one event pump is not seen).
+# No window manager gives it the focus: do so, then hold Esc until the viewer
+# has gone. A press and release within one event pump is not seen, and on a
+# slow machine one frame of the default scene can take longer than any fixed
+# hold.
 xdotool windowfocus --sync "$window"
 xdotool keydown Escape
-sleep 0.5
-xdotool keyup Escape
 status=""
-for _ in $(seq 50); do
+for _ in $(seq 300); do
   if ! kill -0 "$viewer_pid" 2>/dev/null; then
     wait "$viewer_pid" && status=0 || status=$?
     break
   fi
   sleep 0.1
 done
+xdotool keyup Escape
 viewer_pid=""
 [ "$status" = 0 ] || fail "the viewer did not end with status 0 on Esc (status '${status:-still running}')"
 echo "package install checks passed"

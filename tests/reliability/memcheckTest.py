@@ -19,6 +19,15 @@ SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "s
 VALGRIND = ["valgrind", "--error-exitcode=99", f"--suppressions={SUPPRESSIONS}", "--leak-check=full", "--show-leak-kinds=definite",
             "--errors-for-leak-kinds=definite", "--num-callers=30"]
 
+# CTest ends the case after this many seconds (tests/reliability/CMakeLists.txt),
+# so every wait of its own must come out of it: startup under valgrind (the
+# software renderer compiles slowly), the frames, the longest single step
+# (a minimize and restore), the leak check at exit, and the X session's start
+# and end.
+TIME_LIMIT = int(os.environ.get("RELIABILITY_TIME_LIMIT", "300"))
+STARTUP_WAIT, FRAMES_WAIT, LONGEST_STEP, EXIT_WAIT, SESSION = 100, 100, 25, 50, 20
+assert STARTUP_WAIT + FRAMES_WAIT + LONGEST_STEP + EXIT_WAIT + SESSION <= TIME_LIMIT, "waits past the time limit"
+
 # What the run does, step by step: (xdotool arguments, seconds to let frames run).
 ACTIONS = [
     (["keydown", "w"], 1.5), (["keyup", "w"], 0.5),
@@ -50,15 +59,13 @@ class Memcheck(unittest.TestCase):
                          prefix=VALGRIND + [f"--log-file={log}"])
         self.addCleanup(run.close)
         run.start()
-        # Under valgrind the software renderer compiles slowly: startup takes
-        # tens of seconds.
-        window = run.wait_window(timeout=180)
+        window = run.wait_window(timeout=STARTUP_WAIT)
         run.focus()
 
         frames, sampled, step = 0.0, time.monotonic(), 0
-        deadline = sampled + 150
+        deadline = sampled + FRAMES_WAIT
         while frames < MIN_FRAMES or step < len(ACTIONS) + 2:
-            self.assertLess(time.monotonic(), deadline, f"only about {frames:.0f} frames in 150 s")
+            self.assertLess(time.monotonic(), deadline, f"only about {frames:.0f} frames in {FRAMES_WAIT} s")
             if step == len(ACTIONS):
                 self.session.xdotool("windowsize", str(window), "400", "300")
                 time.sleep(1.0)
@@ -84,7 +91,7 @@ class Memcheck(unittest.TestCase):
         self.assertIsNone(run.process.poll(), run.stderr())
 
         # The leak check at exit takes valgrind a while.
-        self.assertEqual(run.end_with_escape(timeout=120), 0, open(log).read()[-4000:])
+        self.assertEqual(run.end_with_escape(timeout=EXIT_WAIT), 0, open(log).read()[-4000:])
         with open(log) as f:
             report = f.read()
         self.assertRegex(report, r"ERROR SUMMARY: 0 errors", report[-4000:])

@@ -94,6 +94,8 @@ class Soak:
 
 def soak(seconds, seed=None):
     seed = seed if seed is not None else int(time.time())
+    # First, so that a run that fails or hangs can be replayed.
+    print(f"soak of {seconds} s, seed {seed} (again: scripts/soak {seconds} {seed})", flush=True)
     with X11Session() as session:
         # glibc moves its mmap threshold up after large blocks are freed and
         # then keeps later large blocks in a heap it cannot shrink; a fixed
