@@ -1,0 +1,63 @@
+// The Win32 platform's clocks, program folder and locale: ticks count from
+// the program's start, both counters move forward at their stated rates, the
+// folder is the one holding the running .exe, and the decimal separator
+// follows the user's locale.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+
+namespace {
+
+TEST(TickClock, CountsFromTheProgramsStart)
+{
+    auto clock = platform::systemClock();
+    // Not the machine's uptime: this test runs moments after the start.
+    EXPECT_LT(clock->tickCount(), 30000u);
+}
+
+TEST(TickClock, BothCountersMoveForwardAtTheirRates)
+{
+    auto clock = platform::systemClock();
+    const int64_t frequency = clock->performanceFrequency();
+    ASSERT_GT(frequency, 0);
+    const int64_t counterBefore = clock->performanceCounter();
+    const uint32_t tickBefore = clock->tickCount();
+    Sleep(100);
+    const double counted = static_cast<double>(clock->performanceCounter() - counterBefore) / frequency;
+    const int32_t ticked = static_cast<int32_t>(clock->tickCount() - tickBefore);
+    EXPECT_GE(counted, 0.095);
+    EXPECT_LT(counted, 5.0);
+    // GetTickCount moves in steps of up to 16 ms.
+    EXPECT_GE(ticked, 80);
+    EXPECT_LT(ticked, 5000);
+}
+
+TEST(ProgramFolder, HoldsTheRunningExecutable)
+{
+    const std::string executable = platform::executablePath();
+    const std::string folder = platform::programFolder();
+    ASSERT_GT(executable.size(), folder.size());
+    EXPECT_EQ(executable.substr(0, folder.size() + 1), folder + "\\");
+    EXPECT_EQ(executable.substr(executable.size() - 4), ".exe");
+    const std::string name = executable.substr(folder.size() + 1);
+    EXPECT_EQ(name.find_first_of("\\/"), std::string::npos) << name;
+    EXPECT_EQ(platform::pathInFolder(folder, name), executable);
+    EXPECT_NE(GetFileAttributesA(executable.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Run by ctest in a given locale, with the separator it must give.
+TEST(UserLocale, GivesTheLocalesDecimalSeparator)
+{
+    const char* expected = std::getenv("SNGVIEW_EXPECTED_SEPARATOR");
+    if (expected == nullptr || expected[0] == '\0')
+        GTEST_SKIP() << "runs from the win32.decimalSeparator tests";
+    EXPECT_EQ(platform::decimalSeparator(), expected[0]);
+}
+
+}  // namespace
