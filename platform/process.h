@@ -50,6 +50,12 @@ private:
 // The machine's physical memory in bytes.
 unsigned long long physicalMemory();
 
+// Makes every large block go back to the system when it is freed. The C
+// library otherwise raises its threshold for that after large frees and
+// keeps later blocks in a heap it cannot shrink, so a program that frees big
+// arrays between its steps would hold their memory to the end.
+void returnLargeBlocksWhenFreed();
+
 // True when stderr is a terminal (a progress bar is wanted).
 bool stderrIsTerminal();
 

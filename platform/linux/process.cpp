@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <malloc.h>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
@@ -153,6 +154,12 @@ unsigned long long physicalMemory()
 bool stderrIsTerminal()
 {
     return ::isatty(STDERR_FILENO) == 1;
+}
+
+void returnLargeBlocksWhenFreed()
+{
+    // A fixed threshold turns glibc's moving one off.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 }
 
 }  // namespace platform

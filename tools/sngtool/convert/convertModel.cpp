@@ -37,25 +37,35 @@ bool wantsProgress(const std::string& input)
 
 Conversion convertScene(const std::string& input, const ConvertOptions& options, ProgressBar& progress)
 {
+    // Each step frees what it no longer needs; peak memory is what counts.
+    platform::returnLargeBlocksWhenFreed();
     ImportedScene scene = importScene(input, progress);
     MeshData& mesh = scene.mesh;
     const size_t triangles = mesh.positions.size() / 3;
 
-    // Orientation looks at the file's own coordinates: fitting may merge
-    // points that the file keeps apart.
-    const MeshTopology topology = buildTopology(mesh.positions);
-    progress.update(0.74);
-    const SideVotes votes = voteVisibleSides(mesh.positions);
-    progress.update(0.78);
-    Orientation orientation = options.keepWinding ? keepFileWinding(votes, triangles)
-                                                  : orientByVisibility(mesh.positions, topology, votes, !options.oneSided);
-    progress.update(0.8);
-
+    Orientation orientation;
     const StartView view = startView();
-    if (options.fit)
-        fitToView(mesh, options.up, view);
-    orientNormals(mesh, topology, orientation.sides, options.flatNormals);
+    {
+        // Orientation looks at the file's own coordinates: fitting may merge
+        // points that the file keeps apart.
+        const MeshTopology topology = buildTopology(mesh.positions);
+        progress.update(0.74);
+        {
+            const SideVotes votes = voteVisibleSides(mesh.positions);
+            progress.update(0.78);
+            orientation = options.keepWinding ? keepFileWinding(votes, triangles)
+                                              : orientByVisibility(mesh.positions, topology, votes, !options.oneSided);
+        }
+        progress.update(0.8);
+        if (options.fit)
+            fitToView(mesh, options.up, view);
+        if (mesh.normals.empty())
+            mesh.normals.assign(mesh.positions.size(), Vector3{0, 0, 0});
+        orientNormals(mesh, topology, orientation.sides, options.flatNormals);
+    }
     layOutSides(mesh, orientation.sides, orientation.doubled);
+    if (mesh.colors.empty())
+        mesh.colors.assign(mesh.positions.size(), scene.uniformColor);
     if (options.shade)
         bakeShading(mesh, lightDirection(view));
     progress.update(0.9);

@@ -204,7 +204,8 @@ std::vector<Placement> placeMeshes(const aiScene& scene)
     return placements;
 }
 
-void appendMesh(const aiScene& scene, const Placement& placement, ImportedScene& out)
+void appendMesh(const aiScene& scene, const Placement& placement, bool withNormals, bool withColors,
+                ImportedScene& out)
 {
     const aiMesh& mesh = *placement.mesh;
     aiMatrix3x3 normalMatrix(placement.transform);
@@ -235,8 +236,10 @@ void appendMesh(const aiScene& scene, const Placement& placement, ImportedScene&
         }
         for (int c = 0; c < 3; ++c) {
             data.positions.push_back(positions[c]);
-            data.normals.push_back(hasNormals ? transformNormal(normalMatrix, mesh.mNormals[corners[c]]) : Vector3{0, 0, 0});
-            data.colors.push_back(hasColors ? toColor(mesh.mColors[0][corners[c]]) : flatColor);
+            if (withNormals)
+                data.normals.push_back(hasNormals ? transformNormal(normalMatrix, mesh.mNormals[corners[c]]) : Vector3{0, 0, 0});
+            if (withColors)
+                data.colors.push_back(hasColors ? toColor(mesh.mColors[0][corners[c]]) : flatColor);
         }
     }
 }
@@ -279,15 +282,21 @@ ImportedScene importScene(const std::string& path, ProgressBar& progress)
 
     const std::vector<Placement> placements = placeMeshes(*scene);
     size_t corners = 0;
+    bool withNormals = false, withColors = false;
     for (const Placement& placement : placements) {
         for (unsigned f = 0; f < placement.mesh->mNumFaces; ++f)
             corners += placement.mesh->mFaces[f].mNumIndices == 3 ? 3 : 0;
+        withNormals = withNormals || placement.mesh->HasNormals();
+        const Color4 colour = materialColor(*scene, *placement.mesh);
+        withColors = withColors || placement.mesh->HasVertexColors(0) ||
+                     (&placement != &placements[0] && std::memcmp(&colour, &out.uniformColor, sizeof(colour)) != 0);
+        out.uniformColor = colour;
     }
     out.mesh.positions.reserve(corners);
-    out.mesh.normals.reserve(corners);
-    out.mesh.colors.reserve(corners);
+    out.mesh.normals.reserve(withNormals ? corners : 0);
+    out.mesh.colors.reserve(withColors ? corners : 0);
     for (const Placement& placement : placements)
-        appendMesh(*scene, placement, out);
+        appendMesh(*scene, placement, withNormals, withColors, out);
 
     if (out.mesh.positions.empty()) {
         std::string reason = "the scene holds no triangles";

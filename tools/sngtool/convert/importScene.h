@@ -11,8 +11,11 @@
 struct ImportedScene {
     // Three records per triangle, wound as the file winds them; a mirroring
     // node transform is undone so faces keep their side. A normal is zero
-    // where the file has none.
+    // where the file has none. Arrays the file has nothing for stay empty,
+    // so the soup is small while it is oriented: no normals when no mesh has
+    // any, no colours when every triangle has `uniformColor`.
     MeshData mesh;
+    Color4 uniformColor{1, 1, 1, 1};
     size_t droppedPrimitives = 0;  // points and lines
     size_t droppedNonFinite = 0;   // triangles with an infinite or NaN corner
     std::vector<std::string> warnings;  // what assimp warned about while reading

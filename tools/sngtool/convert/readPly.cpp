@@ -300,17 +300,17 @@ bool readVertices(const std::string& file, const Layout& layout, size_t& positio
     return good;
 }
 
-// Copies each triangle's corners into the scene; false on a face that is not
-// a triangle or names a vertex that is not there.
-bool readTriangles(const std::string& file, const Layout& layout, size_t position, const Vertices& vertices,
-                   ImportedScene& out)
+// Reads the faces' corners; false on a face that is not a triangle or names
+// a vertex that is not there.
+bool readCorners(const std::string& file, const Layout& layout, size_t position, size_t vertexCount,
+                 std::vector<uint32_t>& corners)
 {
     const size_t count = layout.faces;
     const size_t countBytes = sizeOf(layout.countType), indexBytes = sizeOf(layout.indexType);
     const size_t leastRecord = layout.binary ? countBytes + 3 * indexBytes : sizeof("3 0 0 0");  // with its line end
     if ((file.size() - position) / leastRecord < count)
         return false;
-    std::vector<uint32_t> corners(count * 3);
+    corners.resize(count * 3);
     std::atomic<bool> good{true};
     if (layout.binary) {
         const size_t record = leastRecord;
@@ -322,7 +322,7 @@ bool readTriangles(const std::string& file, const Layout& layout, size_t positio
                     good = false;
                 for (int k = 0; k < 3; ++k) {
                     const double index = loadBinary(layout.indexType, p + countBytes + k * indexBytes);
-                    if (!(index >= 0 && index < double(vertices.positions.size())))
+                    if (!(index >= 0 && index < double(vertexCount)))
                         good = false;
                     corners[f * 3 + k] = good ? uint32_t(index) : 0;
                 }
@@ -340,7 +340,7 @@ bool readTriangles(const std::string& file, const Layout& layout, size_t positio
                 if (!parseNumber(p, lineEnd, true, value) || value != 3)
                     good = false;
                 for (int k = 0; k < 3 && good; ++k) {
-                    if (!parseNumber(p, lineEnd, true, value) || !(value >= 0 && value < double(vertices.positions.size())))
+                    if (!parseNumber(p, lineEnd, true, value) || !(value >= 0 && value < double(vertexCount)))
                         good = false;
                     corners[f * 3 + k] = good ? uint32_t(value) : 0;
                 }
@@ -349,9 +349,14 @@ bool readTriangles(const std::string& file, const Layout& layout, size_t positio
             }
         });
     }
-    if (!good)
-        return false;
+    return good;
+}
 
+// Copies each triangle's corners into the scene, but those with an infinite
+// or NaN corner.
+void buildSoup(const Vertices& vertices, std::vector<uint32_t>& corners, ImportedScene& out)
+{
+    const size_t count = corners.size() / 3;
     auto finite = [](const Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
     size_t kept = 0;
     for (size_t f = 0; f < count; ++f) {
@@ -364,18 +369,20 @@ bool readTriangles(const std::string& file, const Layout& layout, size_t positio
     }
     out.droppedNonFinite = count - kept;
     MeshData& mesh = out.mesh;
+    out.uniformColor = kUncoloured;
     mesh.positions.resize(kept * 3);
-    mesh.normals.resize(kept * 3);
-    mesh.colors.resize(kept * 3);
+    mesh.normals.resize(vertices.normals.empty() ? 0 : kept * 3);
+    mesh.colors.resize(vertices.colors.empty() ? 0 : kept * 3);
     parallelFor(kept * 3, kChunk * 3, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             const uint32_t v = corners[i];
             mesh.positions[i] = vertices.positions[v];
-            mesh.normals[i] = vertices.normals.empty() ? Vector3{0, 0, 0} : vertices.normals[v];
-            mesh.colors[i] = vertices.colors.empty() ? kUncoloured : vertices.colors[v];
+            if (!mesh.normals.empty())
+                mesh.normals[i] = vertices.normals[v];
+            if (!mesh.colors.empty())
+                mesh.colors[i] = vertices.colors[v];
         }
     });
-    return true;
 }
 
 }  // namespace
@@ -400,10 +407,14 @@ bool readPlyFast(const std::string& path, ImportedScene& out)
         return false;
     size_t position = layout.bodyStart;
     Vertices vertices;
-    if (!readVertices(file, layout, position, vertices))
+    std::vector<uint32_t> corners;
+    if (!readVertices(file, layout, position, vertices) ||
+        !readCorners(file, layout, position, vertices.positions.size(), corners))
         return false;
+    std::string().swap(file);  // the file is no longer needed once the soup is being built
     ImportedScene scene;
-    if (!readTriangles(file, layout, position, vertices, scene) || scene.mesh.positions.empty())
+    buildSoup(vertices, corners, scene);
+    if (scene.mesh.positions.empty())
         return false;
     out = std::move(scene);
     return true;

@@ -111,7 +111,8 @@ void layOutSides(MeshData& mesh, const std::vector<uint8_t>& sides, size_t doubl
                     continue;
                 std::swap(mesh.positions[t * 3 + 1], mesh.positions[t * 3 + 2]);
                 std::swap(mesh.normals[t * 3 + 1], mesh.normals[t * 3 + 2]);
-                std::swap(mesh.colors[t * 3 + 1], mesh.colors[t * 3 + 2]);
+                if (!mesh.colors.empty())
+                    std::swap(mesh.colors[t * 3 + 1], mesh.colors[t * 3 + 2]);
             }
         });
         return;
@@ -120,5 +121,6 @@ void layOutSides(MeshData& mesh, const std::vector<uint8_t>& sides, size_t doubl
     auto same = [](const auto& value) { return value; };
     mesh.positions = doubledCopy(mesh.positions, sides, doubled, same);
     mesh.normals = doubledCopy(mesh.normals, sides, doubled, [](const Vector3& n) { return Vector3{-n.x, -n.y, -n.z}; });
-    mesh.colors = doubledCopy(mesh.colors, sides, doubled, same);
+    if (!mesh.colors.empty())
+        mesh.colors = doubledCopy(mesh.colors, sides, doubled, same);
 }

@@ -20,5 +20,6 @@ void orientNormals(MeshData& mesh, const MeshTopology& topology, const std::vect
 
 // Puts each triangle's corners in the viewer's order, and after each triangle
 // shown from both sides its copy for the other side (corners reversed,
-// normals turned). `doubled` is how many triangles have both sides.
+// normals turned). `doubled` is how many triangles have both sides. Empty
+// colours stay empty.
 void layOutSides(MeshData& mesh, const std::vector<uint8_t>& sides, size_t doubled);

@@ -11,7 +11,7 @@
 constexpr int kVisibilityViews = 64;
 // Pixels across each view: four for each square root of the triangle count,
 // within these bounds, so small models cost little.
-constexpr int kMinVisibilityResolution = 128, kMaxVisibilityResolution = 512;
+constexpr int kMinVisibilityResolution = 128, kMaxVisibilityResolution = 256;
 
 struct SideVotes {
     // Two per triangle: pixels that showed its counter-clockwise side (the
