@@ -1,0 +1,227 @@
+// Process services for sngtool on Windows: the wide command line, a private
+// folder under %TEMP%, the viewer started with CreateProcessW, a job object
+// for the memory cap, and the console.
+#include "platform/process.h"
+
+#include <windows.h>
+
+#include <sddl.h>
+#include <shellapi.h>
+
+#include <random>
+#include <stdexcept>
+
+#include "platform/win32/wideText.h"
+
+namespace platform {
+
+std::vector<std::string> toolArguments(int argc, char** argv)
+{
+    // What the console shows of our UTF-8 output is UTF-8 too.
+    SetConsoleOutputCP(CP_UTF8);
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr)
+        return std::vector<std::string>(argv, argv + argc);
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i)
+        arguments.push_back(toUtf8(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
+std::string executableFileName(const std::string& name)
+{
+    return name + ".exe";
+}
+
+namespace {
+
+// "D:P(A;OICI;FA;;;<user>)": full access for the current user alone, not
+// inherited from the parent folder, passed on to what is made inside.
+std::wstring ownerOnlyDescriptor()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    std::wstring descriptor;
+    LPWSTR sid = nullptr;
+    if (size > 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) {
+        descriptor = L"D:P(A;OICI;FA;;;" + std::wstring(sid) + L")";
+        LocalFree(sid);
+    }
+    CloseHandle(token);
+    return descriptor;
+}
+
+}  // namespace
+
+std::string makePrivateFolder(const std::string& parent, const std::string& prefix)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+    const std::wstring descriptor = ownerOnlyDescriptor();
+    PSECURITY_DESCRIPTOR built = nullptr;
+    if (!descriptor.empty() &&
+        ConvertStringSecurityDescriptorToSecurityDescriptorW(descriptor.c_str(), SDDL_REVISION_1, &built, nullptr))
+        security.lpSecurityDescriptor = built;
+    const std::string base = parent.empty() || parent.back() == '\\' || parent.back() == '/' ? parent : parent + "\\";
+    DWORD error = ERROR_ALREADY_EXISTS;
+    std::string folder;
+    for (int attempt = 0; attempt < 100 && error == ERROR_ALREADY_EXISTS; ++attempt) {
+        folder = base + prefix;
+        for (int i = 0; i < 6; ++i)
+            folder += kLetters[random() % (sizeof(kLetters) - 1)];
+        error = CreateDirectoryW(toWide(folder).c_str(), &security) ? ERROR_SUCCESS : GetLastError();
+    }
+    if (built != nullptr)
+        LocalFree(built);
+    if (error != ERROR_SUCCESS)
+        throw std::runtime_error("cannot make a private folder in " + parent + ": " + systemMessage(error));
+    return folder;
+}
+
+namespace {
+
+// One argument as the C runtime's command-line parser reads it back:
+// quoted, with backslashes doubled only where they precede a quote.
+std::wstring quoted(const std::wstring& argument)
+{
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t character : argument) {
+        if (character == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(character == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += character;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+// The running child, for the console handler, which runs on a thread of its
+// own and can reach nothing else.
+volatile DWORD runningChild = 0;
+
+BOOL CALLBACK closeWindowOf(HWND window, LPARAM process)
+{
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == static_cast<DWORD>(process))
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+// Ctrl+C, Ctrl+Break and closing the console end the viewer the way its
+// window's close box does, so it decides how to end; this process lives on
+// to see it end and to remove its folder. When the console closes, Windows
+// ends this process shortly after the handler returns: the handler waits
+// for the viewer (terminating it if it will not end) while the main thread
+// cleans up and exits.
+BOOL WINAPI consoleEvent(DWORD event)
+{
+    const DWORD child = runningChild;
+    if (child == 0)
+        return FALSE;
+    EnumWindows(closeWindowOf, static_cast<LPARAM>(child));
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
+        return TRUE;
+    const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, child);
+    if (process != nullptr) {
+        if (WaitForSingleObject(process, 2500) == WAIT_TIMEOUT)
+            TerminateProcess(process, 1);
+        CloseHandle(process);
+    }
+    // The main thread removes the folder and ends the process meanwhile.
+    Sleep(2000);
+    return TRUE;
+}
+
+}  // namespace
+
+int runProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    const std::wstring application = toWide(program);
+    std::wstring commandLine = quoted(application);
+    for (const std::string& argument : arguments)
+        commandLine += L" " + quoted(toWide(argument));
+
+    // The viewer writes its error lines to the same stderr as this program.
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION child{};
+    SetConsoleCtrlHandler(consoleEvent, TRUE);
+    if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &child)) {
+        const DWORD error = GetLastError();
+        SetConsoleCtrlHandler(consoleEvent, FALSE);
+        throw std::runtime_error("cannot run " + program + ": " + systemMessage(error));
+    }
+    runningChild = child.dwProcessId;
+    CloseHandle(child.hThread);
+    WaitForSingleObject(child.hProcess, INFINITE);
+    DWORD status = 1;
+    GetExitCodeProcess(child.hProcess, &status);
+    CloseHandle(child.hProcess);
+    runningChild = 0;
+    SetConsoleCtrlHandler(consoleEvent, FALSE);
+    return static_cast<int>(status);
+}
+
+// A job object holding this process, with a limit on the memory it commits:
+// an allocation past it fails, as past RLIMIT_AS on Linux. A process cannot
+// leave its job, so the destructor lifts the limit instead.
+MemoryCap::MemoryCap(unsigned long long bytes)
+{
+    const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job == nullptr)
+        return;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+    limits.ProcessMemoryLimit = static_cast<SIZE_T>(bytes);
+    if (SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits)) &&
+        AssignProcessToJobObject(job, GetCurrentProcess())) {
+        previous_ = reinterpret_cast<unsigned long long>(job);
+        applied_ = true;
+        return;
+    }
+    CloseHandle(job);
+}
+
+MemoryCap::~MemoryCap()
+{
+    if (!applied_)
+        return;
+    const HANDLE job = reinterpret_cast<HANDLE>(previous_);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    CloseHandle(job);
+}
+
+unsigned long long physicalMemory()
+{
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof(status);
+    return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
+}
+
+bool stderrIsTerminal()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,186 @@
+// The Windows build of sngtool, run under Wine, against the Linux build: the
+// default scene and every model of the conversion tests must come out byte
+// for byte the same, with the same report lines, messages and exit statuses.
+// The Windows side writes through a drive-letter path with backslashes, a
+// space and non-ASCII names. Catches: a C library function that rounds
+// differently on one system (sine, arc tangent, hypot...), a wide-character
+// path mangled through the ANSI code page, a rename that cannot replace an
+// existing file, a message worded differently on Windows.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/tools/conversionModels.h"
+#include "tests/tools/toolRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The Windows sngtool and the wine loader of the session the tests run in
+// (scripts/wineSession); without them the tests are skipped, unless the
+// run requires them (scripts/test does).
+class WindowsBuild : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* wine = std::getenv("WINE");
+        std::string missing;
+        if (wine == nullptr || *wine == '\0')
+            missing = "no Wine session (run inside scripts/wineSession)";
+        else if (!fs::exists(SNGTOOL_EXE))
+            missing = std::string("no ") + SNGTOOL_EXE + " (scripts/windows builds it)";
+        if (!missing.empty()) {
+            const char* required = std::getenv("SNGVIEW_WINDOWS_TESTS");
+            if (required != nullptr && std::string(required) == "required")
+                FAIL() << missing;
+            GTEST_SKIP() << missing;
+        }
+        wine_ = wine;
+        fs::create_directories(fs::u8path(windowsOutput()));
+    }
+
+    ToolRun runWindowsSngtool(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> all{SNGTOOL_EXE};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        ToolRun run = runProgram(wine_, all);
+        for (std::string* text : {&run.out, &run.err})
+            text->erase(std::remove(text->begin(), text->end(), '\r'), text->end());
+        return run;
+    }
+
+    // A Linux path as a Windows program names it: on drive Z:, backslashes.
+    static std::string windowsPath(const std::string& path)
+    {
+        std::string windows = "Z:" + path;
+        std::replace(windows.begin(), windows.end(), '/', '\\');
+        return windows;
+    }
+
+    std::string windowsOutput() const { return windowsSide.path() + "/out put/\xc3\xb1" "and\xc3\xba"; }
+
+    // The report with each side's paths put back to one name.
+    static std::string sameNames(std::string text, const std::vector<std::pair<std::string, std::string>>& names)
+    {
+        for (const auto& [from, to] : names) {
+            for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+                text.replace(at, from.size(), to);
+        }
+        return text;
+    }
+
+    std::string wine_;
+    TempFolder linuxOutput;
+    TempFolder windowsSide;
+};
+
+TEST_F(WindowsBuild, DemoWritesTheSameSceneAndInfoReportsItTheSame)
+{
+    const ToolRun linux = runSngtool({"demo", linuxOutput.path()});
+    ASSERT_EQ(linux.status, 0) << linux.err;
+    const std::string folder = windowsPath(windowsOutput());
+    const ToolRun windows = runWindowsSngtool({"demo", folder});
+    ASSERT_EQ(windows.status, 0) << windows.err;
+    EXPECT_EQ(sameNames(windows.out, {{folder, "DIR"}}), sameNames(linux.out, {{linuxOutput.path(), "DIR"}}));
+    ASSERT_TRUE(meshFileBytes(windowsOutput()) == meshFileBytes(linuxOutput.path()))
+        << "the Windows build's scene differs from the Linux one";
+
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--json"}}) {
+        std::vector<std::string> linuxArguments{"info", linuxOutput.path()}, windowsArguments{"info", folder};
+        linuxArguments.insert(linuxArguments.end(), options.begin(), options.end());
+        windowsArguments.insert(windowsArguments.end(), options.begin(), options.end());
+        const ToolRun linuxInfo = runSngtool(linuxArguments);
+        const ToolRun windowsInfo = runWindowsSngtool(windowsArguments);
+        EXPECT_EQ(windowsInfo.status, linuxInfo.status);
+        // JSON escapes the backslashes of the Windows path.
+        std::string escaped = folder;
+        for (size_t at = escaped.find('\\'); at != std::string::npos; at = escaped.find('\\', at + 2))
+            escaped.insert(at, "\\");
+        EXPECT_EQ(sameNames(windowsInfo.out, {{escaped, "DIR"}, {folder, "DIR"}}),
+                  sameNames(linuxInfo.out, {{linuxOutput.path(), "DIR"}}));
+    }
+}
+
+class SameConversion : public WindowsBuild, public ::testing::WithParamInterface<ModelCase> {
+protected:
+    TempFolder inputs;
+};
+
+TEST_P(SameConversion, WritesTheSameBytesAndReport)
+{
+    const auto [model, triangles] = locateModel(GetParam(), inputs);
+    ASSERT_GT(triangles, 0) << "no model at " << model << " (the npm models come in with scripts/deps test)";
+    const ToolRun linux = runSngtool({"convert", model, linuxOutput.path()});
+    ASSERT_EQ(linux.status, 0) << linux.err;
+    const std::string windowsModel = windowsPath(model), folder = windowsPath(windowsOutput());
+    const ToolRun windows = runWindowsSngtool({"convert", windowsModel, folder});
+    ASSERT_EQ(windows.status, 0) << windows.err;
+
+    EXPECT_EQ(sameNames(windows.out, {{folder, "DIR"}, {windowsModel, "MODEL"}}),
+              sameNames(linux.out, {{linuxOutput.path(), "DIR"}, {model, "MODEL"}}));
+    EXPECT_EQ(sameNames(windows.err, {{folder, "DIR"}, {windowsModel, "MODEL"}}),
+              sameNames(linux.err, {{linuxOutput.path(), "DIR"}, {model, "MODEL"}}));
+    const std::vector<std::string> linuxBytes = meshFileBytes(linuxOutput.path());
+    const std::vector<std::string> windowsBytes = meshFileBytes(windowsOutput());
+    for (size_t file = 0; file < linuxBytes.size(); ++file) {
+        ASSERT_EQ(windowsBytes[file].size(), linuxBytes[file].size()) << "file " << file;
+        EXPECT_TRUE(windowsBytes[file] == linuxBytes[file]) << "file " << file << " differs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SameConversion, ::testing::ValuesIn(kConversionModels),
+                         [](const ::testing::TestParamInfo<ModelCase>& info) { return info.param.label; });
+
+// Bad input ends the same way on both systems: the message (paths aside),
+// the exit status, and the mesh already there left as it was.
+TEST_F(WindowsBuild, BadInputEndsWithTheSameMessageAndStatus)
+{
+    writeBytes(windowsSide / "empty.ply", "");
+    writeBytes(windowsSide / "notes.xyzzy", "nothing a model importer reads\n");
+    writeBytes(windowsSide / "broken.ply", "ply\nformat ascii 1.0\nelement vertex 3\nend_header\n1 2\n");
+    const std::string cube = std::string(ASSIMP_MODELS) + "/PLY/cube.ply";
+    const std::string missingFolder = windowsSide / "no such folder";
+    const std::vector<std::vector<std::string>> cases = {
+        {"convert", windowsSide / "missing.obj", "OUT"},
+        {"convert", windowsSide / "empty.ply", "OUT"},
+        {"convert", windowsSide / "notes.xyzzy", "OUT"},
+        {"convert", windowsSide / "broken.ply", "OUT"},
+        {"convert", cube, missingFolder},
+        {"convert", cube},
+        {"convert", cube, "OUT", "--up", "x"},
+        {"info", missingFolder},
+        {"demo", missingFolder},
+        {"frobnicate"},
+    };
+    ASSERT_EQ(runSngtool({"demo", linuxOutput.path()}).status, 0);
+    ASSERT_EQ(runWindowsSngtool({"demo", windowsPath(windowsOutput())}).status, 0);
+    const std::vector<std::string> before = meshFileBytes(linuxOutput.path());
+    for (const std::vector<std::string>& arguments : cases) {
+        std::vector<std::string> linuxArguments, windowsArguments;
+        std::vector<std::pair<std::string, std::string>> windowsNames = {{windowsPath(windowsOutput()), "OUT"}};
+        for (const std::string& argument : arguments) {
+            linuxArguments.push_back(argument == "OUT" ? linuxOutput.path() : argument);
+            windowsArguments.push_back(argument == "OUT"        ? windowsPath(windowsOutput())
+                                       : argument[0] == '/' ? windowsPath(argument)
+                                                            : argument);
+            if (argument[0] == '/')
+                windowsNames.push_back({windowsPath(argument), argument});
+        }
+        const ToolRun linux = runSngtool(linuxArguments);
+        const ToolRun windows = runWindowsSngtool(windowsArguments);
+        const std::string shown = ::testing::PrintToString(arguments);
+        EXPECT_NE(linux.status, 0) << shown;
+        EXPECT_EQ(windows.status, linux.status) << shown;
+        EXPECT_EQ(sameNames(windows.err, windowsNames), sameNames(linux.err, {{linuxOutput.path(), "OUT"}}))
+            << shown;
+    }
+    EXPECT_TRUE(meshFileBytes(linuxOutput.path()) == before);
+    EXPECT_TRUE(meshFileBytes(windowsOutput()) == before);
+}
+
+}  // namespace
