@@ -218,6 +218,12 @@ unsigned long long physicalMemory()
     return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
 }
 
+void returnLargeBlocksWhenFreed()
+{
+    // The Windows heap already does: it takes blocks above half a megabyte
+    // straight from VirtualAlloc and gives them back on free.
+}
+
 bool stderrIsTerminal()
 {
     DWORD mode = 0;
