@@ -43,6 +43,21 @@ const BadInputCase kBadInputs[] = {
      "ply\nformat ascii 1.0\nelement vertex 2000000000\nproperty float x\nproperty float y\nproperty float z\n"
      "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
      "the file is broken", true},
+    // Broken files of the kind the fast PLY reader takes: it leaves them to
+    // assimp, which says what is wrong.
+    {"PlyFaceIndexOutOfRange", "index.ply",
+     "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+     "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 7\n",
+     "the file is broken (face 0 refers to vertex 7 of 3)"},
+    {"PlyNotANumber", "word.ply",
+     "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+     "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 zero 0\n0 1 0\n3 0 1 2\n",
+     "the file is broken"},
+    {"PlyBinaryCutShort", "short.ply",
+     std::string("ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                 "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n") +
+         std::string(8, '\0'),
+     "the file is broken"},
     {"ObjOnlyPoints", kModels + "/OBJ/testpoints.obj", "", "no triangles"},
     {"ObjOnlyLines", kModels + "/OBJ/testline.obj", "", "no triangles"},
     {"PlyPointCloud", kModels + "/PLY/points.ply", "", "no triangles"},

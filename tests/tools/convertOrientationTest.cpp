@@ -19,6 +19,7 @@
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/tools/startViewRender.h"
 #include "tests/tools/toolRunner.h"
@@ -285,6 +286,9 @@ TEST_P(ConvertOrientation, EveryTriangleShowsTheSideSeenFromOutside)
         }
         EXPECT_NE(last.out.find(std::to_string(source.faces.size()) + " shown from both sides"), std::string::npos)
             << last.out;
+        const ToolRun report = runSngtool({"info", output.path(), "--json"});
+        ASSERT_EQ(report.status, 0) << report.err;
+        EXPECT_EQ(nlohmann::json::parse(report.out)["twoSidedPairs"], source.faces.size()) << report.out;
         return;
     }
 

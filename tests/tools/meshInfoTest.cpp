@@ -2,8 +2,9 @@
 // small folders written here. Catches: a count that truncates instead of
 // rounding to nearest (ties to even), short or long files not flagged,
 // non-finite values or degenerate triangles missed, clockwise and
-// counter-clockwise mixed up, triangles behind the eye counted as seen, and
-// any write into the folder.
+// counter-clockwise mixed up, triangles behind the eye counted as seen, a
+// triangle copied for its other side missed or counted twice, and any write
+// into the folder.
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -152,6 +153,20 @@ TEST_F(MeshFolder, CountsTrianglesTheStartCameraSeesFromTheirVisibleSide)
     const json report = info();
     EXPECT_EQ(report["startCamera"]["trianglesInView"], 2);
     EXPECT_EQ(report["startCamera"]["trianglesShown"], 1);
+}
+
+TEST_F(MeshFolder, CountsTrianglesWrittenForBothSidesOnce)
+{
+    // A triangle and its copy wound the other way (corners rotated too), a
+    // copy wound the same way (no second side), one with a corner apart,
+    // and a degenerate pair.
+    writeMesh({0, 0, 0, 1, 0, 0, 0, 1, 0,   1, 0, 0, 0, 0, 0, 0, 1, 0,
+               0, 0, 0, 1, 0, 0, 0, 1, 0,   0, 0, 0, 0, 1, 0, 1, 0, 1,
+               0, 0, 0, 1, 1, 1, 2, 2, 2,   0, 0, 0, 2, 2, 2, 1, 1, 1});
+    const json report = info();
+    EXPECT_EQ(report["twoSidedPairs"], 1) << report.dump();
+    const ToolRun text = runSngtool({"info", folder.path()});
+    EXPECT_NE(text.out.find("shown from both sides: 1 pairs"), std::string::npos) << text.out;
 }
 
 TEST_F(MeshFolder, ReadsOnly)

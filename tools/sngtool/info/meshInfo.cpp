@@ -1,6 +1,8 @@
 // Measures a mesh folder the way the viewer loads it; only ever reads.
 #include "tools/sngtool/info/meshInfo.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -129,6 +131,56 @@ void measureTriangles(const std::vector<Vector3>& positions, MeshInfo& info)
     }
 }
 
+// A triangle's corners as bits, turned so the lowest comes first: a
+// triangle and its copy for the other side then differ only in the order of
+// the last two.
+struct TriangleKey {
+    std::array<uint32_t, 9> bits;
+    bool operator<(const TriangleKey& other) const { return bits < other.bits; }
+    bool operator==(const TriangleKey& other) const { return bits == other.bits; }
+};
+
+std::array<uint32_t, 3> cornerBits(const Vector3& p)
+{
+    std::array<uint32_t, 3> bits;
+    const float v[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};  // -0 and +0 alike
+    std::memcpy(bits.data(), v, sizeof(v));
+    return bits;
+}
+
+// Triangles written for both sides: pairs with the same three corners wound
+// both ways. Each pair counts once; the key is the forward winding's.
+int64_t countTwoSidedPairs(const std::vector<Vector3>& positions, int64_t triangles)
+{
+    std::vector<std::pair<TriangleKey, bool>> keys;  // canonical corners, wound the other way
+    keys.reserve(static_cast<size_t>(triangles));
+    for (int64_t t = 0; t < triangles; ++t) {
+        const Vector3* p = &positions[static_cast<size_t>(t * 3)];
+        if (!finite(p[0]) || !finite(p[1]) || !finite(p[2]) || hasNoArea(p[0], p[1], p[2]))
+            continue;
+        std::array<std::array<uint32_t, 3>, 3> c = {cornerBits(p[0]), cornerBits(p[1]), cornerBits(p[2])};
+        const int first = c[0] <= c[1] && c[0] <= c[2] ? 0 : c[1] <= c[2] ? 1 : 2;
+        std::rotate(c.begin(), c.begin() + first, c.end());
+        const bool reversed = c[2] < c[1];
+        if (reversed)
+            std::swap(c[1], c[2]);
+        TriangleKey key;
+        for (int k = 0; k < 3; ++k)
+            std::copy(c[k].begin(), c[k].end(), key.bits.begin() + 3 * k);
+        keys.push_back({key, reversed});
+    }
+    std::sort(keys.begin(), keys.end());
+    int64_t pairs = 0;
+    for (size_t i = 0; i < keys.size();) {
+        size_t end = i, reversed = 0;
+        for (; end < keys.size() && keys[end].first == keys[i].first; ++end)
+            reversed += keys[end].second ? 1 : 0;
+        pairs += static_cast<int64_t>(std::min(reversed, end - i - reversed));
+        i = end;
+    }
+    return pairs;
+}
+
 const char* fileState(const MeshFileInfo& file)
 {
     if (!file.present)
@@ -160,6 +212,7 @@ nlohmann::json toJson(const MeshInfo& info)
             {"nonFinite", {{"positions", info.nonFinitePositions}, {"normals", info.nonFiniteNormals},
                            {"colors", info.nonFiniteColors}}},
             {"degenerateTriangles", info.degenerateTriangles},
+            {"twoSidedPairs", info.twoSidedPairs},
             {"bounds", bounds},
             {"startCamera", {{"trianglesInView", info.trianglesInView}, {"trianglesShown", info.trianglesShown}}}};
 }
@@ -192,6 +245,8 @@ void printText(const std::string& folder, const MeshInfo& info)
                 static_cast<long long>(info.nonFinitePositions), static_cast<long long>(info.nonFiniteNormals),
                 static_cast<long long>(info.nonFiniteColors));
     std::printf("degenerate triangles: %lld\n", static_cast<long long>(info.degenerateTriangles));
+    std::printf("shown from both sides: %lld pairs of triangles with the same corners wound both ways\n",
+                static_cast<long long>(info.twoSidedPairs));
     if (info.boundsLow[0])
         std::printf("bounds: x %g to %g, y %g to %g, z %g to %g\n", *info.boundsLow[0], *info.boundsHigh[0],
                     *info.boundsLow[1], *info.boundsHigh[1], *info.boundsLow[2], *info.boundsHigh[2]);
@@ -231,6 +286,7 @@ MeshInfo inspectMesh(const std::string& folder)
     info.nonFiniteNormals = countNonFinite(readRecords<Vector3>(folder, info.files[1], info.vertices));
     info.nonFiniteColors = countNonFinite(readRecords<Color4>(folder, info.files[2], info.vertices));
     measureTriangles(positions, info);
+    info.twoSidedPairs = countTwoSidedPairs(positions, info.triangles);
     return info;
 }
 

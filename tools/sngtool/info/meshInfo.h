@@ -23,6 +23,7 @@ struct MeshInfo {
     int64_t leftoverVertices = 0;  // after the last whole triangle; never drawn
     int64_t nonFinitePositions = 0, nonFiniteNormals = 0, nonFiniteColors = 0;  // records
     int64_t degenerateTriangles = 0;  // no area
+    int64_t twoSidedPairs = 0;        // the same corners wound both ways: one triangle shown from both sides
     std::optional<double> boundsLow[3], boundsHigh[3];  // over the finite positions
     int64_t trianglesInView = 0;     // centre inside the start view, corners in front of the eye
     int64_t trianglesShown = 0;      // of those, wound clockwise on screen: the visible side
