@@ -44,10 +44,15 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # The mesh files are most of the installer; zlib packs them nearly as well as
 # LZMA in a fraction of the time.
 set(CPACK_NSIS_COMPRESSOR "/SOLID zlib")
-# CMake's installer script puts INSTDIR\bin on the PATH; here the programs lie
-# in INSTDIR itself. Its own template, with that one change, goes first.
+# CMake's installer script makes a 32-bit installer and puts INSTDIR\bin on
+# the PATH. Here the installer is a 64-bit program like the ones it installs
+# (a Windows on ARM or a Wine without 32-bit support runs no other), and the
+# programs lie in INSTDIR itself: CMake's own template with those two changes
+# goes first.
 file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in nsis_template)
 string(REPLACE "Push $INSTDIR\\bin" "Push $INSTDIR" nsis_template "${nsis_template}")
+string(REPLACE "; CPack install script" "Target amd64-unicode\n; CPack install script" nsis_template
+  "${nsis_template}")
 file(WRITE ${CMAKE_BINARY_DIR}/nsisTemplate/NSIS.template.in "${nsis_template}")
 set(CPACK_MODULE_PATH ${CMAKE_BINARY_DIR}/nsisTemplate)
 include(CPack)

@@ -1,0 +1,68 @@
+# Sourced by the Windows package tests: a private Xvfb server, so that no
+# other test takes the keyboard focus from the viewer, and a run of a Windows
+# viewer under Wine to its window and out with Esc. The caller sets $work (a
+# scratch folder it removes) and defines fail; $WINE comes from
+# scripts/wineSession.
+viewer_pid=""
+xvfb_pid=""
+stop_viewer_and_xvfb() {
+  [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+
+start_xvfb() {
+  rm -f "$work/display" && mkfifo "$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  read -r -t 20 display_number <"$work/display" || return 1
+  for _ in $(seq 50); do
+    xdpyinfo -display ":$display_number" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Sets DISPLAY to a new private server.
+use_private_display() {
+  for attempt in 1 2 3; do
+    start_xvfb && break
+    kill "$xvfb_pid" 2>/dev/null || true
+    [ "$attempt" = 3 ] && fail "Xvfb did not start"
+  done
+  export DISPLAY=":$display_number"
+}
+
+# viewer_runs_until_esc VIEWER.EXE: started from an unrelated folder (it must
+# find its scene beside itself), the viewer shows its window, ends on Esc with
+# status 0 and writes nothing.
+viewer_runs_until_esc() {
+  (cd / && exec "$WINE" "$1") >"$work/viewer.log" 2>&1 &
+  viewer_pid=$!
+  local window="" status=""
+  for _ in $(seq 600); do
+    kill -0 "$viewer_pid" 2>/dev/null || { cat "$work/viewer.log"; fail "the viewer exited at startup"; }
+    window=$(xdotool search --onlyvisible --name '^Olvex Ejemplo 2 \(Arrays\)$' 2>/dev/null | head -1) || true
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no viewer window within 60 s"
+  sleep 0.5
+  kill -0 "$viewer_pid" 2>/dev/null || { cat "$work/viewer.log"; fail "the viewer died after showing its window"; }
+
+  # No window manager gives it the focus: do so, then hold Esc long enough for
+  # a frame to see it (a press and release within one event pump is not seen).
+  xdotool windowfocus --sync "$window"
+  xdotool keydown Escape
+  sleep 0.5
+  xdotool keyup Escape
+  for _ in $(seq 100); do
+    if ! kill -0 "$viewer_pid" 2>/dev/null; then
+      wait "$viewer_pid" && status=0 || status=$?
+      break
+    fi
+    sleep 0.1
+  done
+  viewer_pid=""
+  [ "$status" = 0 ] || { cat "$work/viewer.log"; fail "the viewer did not end with status 0 on Esc (status '${status:-still running}')"; }
+  [ ! -s "$work/viewer.log" ] || { cat "$work/viewer.log"; fail "the viewer wrote to its output"; }
+}
