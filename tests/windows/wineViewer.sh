@@ -32,13 +32,13 @@ use_private_display() {
   export DISPLAY=":$display_number"
 }
 
-# viewer_runs_until_esc VIEWER.EXE: started from an unrelated folder (it must
-# find its scene beside itself), the viewer shows its window, ends on Esc with
-# status 0 and writes nothing.
-viewer_runs_until_esc() {
-  (cd / && exec "$WINE" "$1") >"$work/viewer.log" 2>&1 &
+# start_viewer PROGRAM [ARGUMENT...]: starts PROGRAM under Wine from an
+# unrelated folder (the viewer must find its scene beside itself) and waits
+# for the viewer's window; sets viewer_pid and window.
+start_viewer() {
+  (cd / && exec "$WINE" "$@") >"$work/viewer.log" 2>&1 &
   viewer_pid=$!
-  local window="" status=""
+  window=""
   for _ in $(seq 600); do
     kill -0 "$viewer_pid" 2>/dev/null || { cat "$work/viewer.log"; fail "the viewer exited at startup"; }
     window=$(xdotool search --onlyvisible --name '^Olvex Ejemplo 2 \(Arrays\)$' 2>/dev/null | head -1) || true
@@ -48,13 +48,22 @@ viewer_runs_until_esc() {
   [ -n "$window" ] || fail "no viewer window within 60 s"
   sleep 0.5
   kill -0 "$viewer_pid" 2>/dev/null || { cat "$work/viewer.log"; fail "the viewer died after showing its window"; }
+}
 
-  # No window manager gives it the focus: do so, then hold Esc long enough for
-  # a frame to see it (a press and release within one event pump is not seen).
+# press_esc: no window manager gives the viewer the focus: do so, then hold
+# Esc long enough for a frame to see it (a press and release within one event
+# pump is not seen).
+press_esc() {
   xdotool windowfocus --sync "$window"
   xdotool keydown Escape
   sleep 0.5
   xdotool keyup Escape
+}
+
+# expect_end STATUS: the program started by start_viewer ends within 10 s
+# with STATUS and writes nothing.
+expect_end() {
+  local status=""
   for _ in $(seq 100); do
     if ! kill -0 "$viewer_pid" 2>/dev/null; then
       wait "$viewer_pid" && status=0 || status=$?
@@ -63,6 +72,14 @@ viewer_runs_until_esc() {
     sleep 0.1
   done
   viewer_pid=""
-  [ "$status" = 0 ] || { cat "$work/viewer.log"; fail "the viewer did not end with status 0 on Esc (status '${status:-still running}')"; }
+  [ "$status" = "$1" ] || { cat "$work/viewer.log"; fail "the viewer did not end with status $1 (status '${status:-still running}')"; }
   [ ! -s "$work/viewer.log" ] || { cat "$work/viewer.log"; fail "the viewer wrote to its output"; }
+}
+
+# viewer_runs_until_esc VIEWER.EXE: its window shows, and Esc ends it with
+# status 0.
+viewer_runs_until_esc() {
+  start_viewer "$1"
+  press_esc
+  expect_end 0
 }
