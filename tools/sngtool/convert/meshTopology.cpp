@@ -1,7 +1,8 @@
 // Welding by a lock-free hash table filled from all cores, then the
-// triangles around each point in one ordered pass.
+// triangles around each point, counted and placed from all cores and sorted.
 #include "tools/sngtool/convert/meshTopology.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "tools/sngtool/convert/parallelFor.h"
@@ -97,22 +98,32 @@ MeshTopology buildTopology(const std::vector<Vector3>& positions)
 
     const size_t triangles = corners / 3;
     topology.ringStart.assign(size_t(points) + 1, 0);
-    for (size_t t = 0; t < triangles; ++t) {
-        if (collapsed(topology, t))
-            continue;
-        for (int k = 0; k < 3; ++k)
-            ++topology.ringStart[topology.vertexOf[t * 3 + k] + 1];
-    }
+    uint32_t* counts = topology.ringStart.data() + 1;
+    parallelFor(triangles, kChunk, [&](size_t begin, size_t end) {
+        for (size_t t = begin; t < end; ++t) {
+            if (collapsed(topology, t))
+                continue;
+            for (int k = 0; k < 3; ++k)
+                __atomic_fetch_add(&counts[topology.vertexOf[t * 3 + k]], 1u, __ATOMIC_RELAXED);
+        }
+    });
     for (size_t v = 0; v < points; ++v)
         topology.ringStart[v + 1] += topology.ringStart[v];
     topology.ring.resize(topology.ringStart[points]);
     std::vector<uint32_t> fill(topology.ringStart.begin(), topology.ringStart.end() - 1);
-    for (size_t t = 0; t < triangles; ++t) {
-        if (collapsed(topology, t))
-            continue;
-        for (int k = 0; k < 3; ++k)
-            topology.ring[fill[topology.vertexOf[t * 3 + k]]++] = uint32_t(t);
-    }
+    parallelFor(triangles, kChunk, [&](size_t begin, size_t end) {
+        for (size_t t = begin; t < end; ++t) {
+            if (collapsed(topology, t))
+                continue;
+            for (int k = 0; k < 3; ++k)
+                topology.ring[__atomic_fetch_add(&fill[topology.vertexOf[t * 3 + k]], 1u, __ATOMIC_RELAXED)] = uint32_t(t);
+        }
+    });
+    // Threads filled each ring in the order they came; ascending is the same every time.
+    parallelFor(points, kChunk, [&](size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v)
+            std::sort(topology.ring.begin() + topology.ringStart[v], topology.ring.begin() + topology.ringStart[v + 1]);
+    });
     return topology;
 }
 
