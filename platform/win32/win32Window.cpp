@@ -15,6 +15,7 @@ namespace platform {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"sngview";
+constexpr size_t kKeyCodes = 256;  // virtual-key codes are 0 to 255
 
 PIXELFORMATDESCRIPTOR win32Descriptor(const PixelFormatDescriptor& pfd)
 {
@@ -175,14 +176,14 @@ private:
     // The virtual-key code in wParam goes to the key table as it is.
     void keyDown(WPARAM virtualKey)
     {
-        if (virtualKey < sizeof held_)
+        if (virtualKey < kKeyCodes)
             held_[virtualKey] = true;
         handler_->keyDown(static_cast<int16_t>(virtualKey));
     }
 
     void keyUp(WPARAM virtualKey)
     {
-        if (virtualKey < sizeof held_)
+        if (virtualKey < kKeyCodes)
             held_[virtualKey] = false;
         handler_->keyUp(static_cast<int16_t>(virtualKey));
     }
@@ -192,14 +193,14 @@ private:
     // Linux build's GLFW does, so none stays held in the table for ever.
     void releaseHeldKeys()
     {
-        for (size_t code = 0; code < sizeof held_; ++code)
+        for (size_t code = 0; code < kKeyCodes; ++code)
             if (held_[code])
                 keyUp(code);
     }
 
     HWND window_ = nullptr;
     WindowEvents* handler_ = nullptr;
-    bool held_[256] = {};
+    bool held_[kKeyCodes] = {};
 };
 
 }  // namespace
