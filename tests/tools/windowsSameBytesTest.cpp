@@ -79,7 +79,7 @@ protected:
     TempFolder windowsSide;
 };
 
-TEST_F(WindowsBuild, DemoWritesTheSameSceneAndInfoReportsItTheSame)
+TEST_F(WindowsBuild, DemoWritesTheSameSceneInfoReportsItAndAConversionReplacesIt)
 {
     const ToolRun linux = runSngtool({"demo", linuxOutput.path()});
     ASSERT_EQ(linux.status, 0) << linux.err;
@@ -104,6 +104,15 @@ TEST_F(WindowsBuild, DemoWritesTheSameSceneAndInfoReportsItTheSame)
         EXPECT_EQ(sameNames(windowsInfo.out, {{escaped, "DIR"}, {folder, "DIR"}}),
                   sameNames(linuxInfo.out, {{linuxOutput.path(), "DIR"}}));
     }
+
+    // A conversion into the same folders replaces all three files.
+    const std::string cube = std::string(ASSIMP_MODELS) + "/PLY/cube.ply";
+    ASSERT_EQ(runSngtool({"convert", cube, linuxOutput.path()}).status, 0);
+    const ToolRun replaced = runWindowsSngtool({"convert", windowsPath(cube), folder});
+    ASSERT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_TRUE(meshFileBytes(windowsOutput()) == meshFileBytes(linuxOutput.path()))
+        << "the Windows build did not replace the scene with the model";
+    EXPECT_EQ(folderEntries(windowsOutput()), folderEntries(linuxOutput.path()));
 }
 
 class SameConversion : public WindowsBuild, public ::testing::WithParamInterface<ModelCase> {

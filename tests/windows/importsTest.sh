@@ -4,7 +4,7 @@
 set -euo pipefail
 objdump=$1
 exe=$2
-allowed="advapi32.dll gdi32.dll glu32.dll kernel32.dll msvcrt.dll opengl32.dll user32.dll winmm.dll"
+allowed="advapi32.dll gdi32.dll glu32.dll kernel32.dll msvcrt.dll opengl32.dll shell32.dll user32.dll winmm.dll"
 imports=$("$objdump" -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
 [ -n "$imports" ] || { echo "no imports found in $exe" >&2; exit 1; }
 status=0
