@@ -40,12 +40,15 @@ bool isZero(const Vector3& n) { return n.x == 0 && n.y == 0 && n.z == 0; }
 Vector3 smoothNormal(const std::vector<Vector3>& positions, const MeshTopology& topology,
                      const std::vector<uint8_t>& sides, size_t t, const Direction& face, uint32_t point)
 {
-    const double faceLength = std::sqrt(face.dot(face));
+    // Within the angle when n . face >= cos * |n| |face|, squared to spare
+    // a square root for each neighbour.
+    const double faceSquared = face.dot(face) * kMinSmoothingCosine * kMinSmoothingCosine;
     Direction sum{0, 0, 0};
     for (uint32_t i = topology.ringStart[point]; i < topology.ringStart[point + 1]; ++i) {
         const uint32_t other = topology.ring[i];
         const Direction n = other == t ? face : visibleNormal(positions, sides, other);
-        if (n.dot(face) < kMinSmoothingCosine * faceLength * std::sqrt(n.dot(n)))
+        const double along = n.dot(face);
+        if (along < 0 || along * along < faceSquared * n.dot(n))
             continue;
         sum.x += n.x, sum.y += n.y, sum.z += n.z;
     }

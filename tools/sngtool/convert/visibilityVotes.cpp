@@ -1,6 +1,8 @@
-// Orthographic views on a spherical Fibonacci lattice, rasterised in
-// batches: every thread takes a run of triangles and draws it into all views
-// of the batch, so the triangles are read once a batch.
+// Orthographic views in opposite pairs, one of each pair on the upper half
+// of a spherical Fibonacci lattice, rasterised in batches: every thread takes
+// a run of triangles and draws it into all views of the batch, so the
+// triangles are read once a batch. The two views of a pair see the same
+// picture mirrored, so each triangle is set up once for both.
 #include "tools/sngtool/convert/visibilityVotes.h"
 
 #include <algorithm>
@@ -12,7 +14,8 @@
 
 namespace {
 
-constexpr int kViewsPerBatch = 16;
+constexpr int kPairs = kVisibilityViews / 2;
+constexpr int kPairsPerBatch = 8;
 constexpr size_t kTriangleChunk = 1 << 14;
 constexpr size_t kBlock = 512;  // triangles tested together, in arrays the compiler vectorises
 constexpr uint64_t kNothing = std::numeric_limits<uint64_t>::max();
@@ -58,9 +61,11 @@ std::vector<View> makeViews(const std::vector<Vector3>& positions, int resolutio
     // A little margin, so no corner lands exactly on the border.
     const double scale = radius > 0 ? resolution / (2.02 * radius) : 1;
 
-    std::vector<View> views(kVisibilityViews);
+    // The directions with z > 0 of the 2 x kPairs-point lattice; their
+    // opposites are the other views.
+    std::vector<View> views(kPairs);
     double c = 1, s = 0;
-    for (int k = 0; k < kVisibilityViews; ++k) {
+    for (int k = 0; k < kPairs; ++k) {
         const double z = 1 - (2 * k + 1) / double(kVisibilityViews);
         const double r = std::sqrt(1 - z * z);
         double d[3] = {r * c, r * s, z};
@@ -107,21 +112,20 @@ void keepNearest(uint64_t* pixel, uint64_t key)
 int firstPixel(float low) { return int(low + 0.5f); }
 int lastPixel(float high, int resolution) { return std::min(resolution - 1, int(high - 0.5f)); }
 
-void drawTriangle(const View& view, const Vector3* p, uint32_t triangle, uint64_t* pixels)
+// Draws the triangle into `view` and, mirrored top to bottom, into the view
+// from the opposite direction, which sees its other side at the opposite depth.
+void drawTriangle(const View& view, const Vector3* p, uint32_t triangle, uint64_t* pixels, uint64_t* opposite)
 {
     float x[3], y[3];
     for (int k = 0; k < 3; ++k) {
         x[k] = view.u[0] * p[k].x + view.u[1] * p[k].y + view.u[2] * p[k].z + view.offsetU;
         y[k] = view.v[0] * p[k].x + view.v[1] * p[k].y + view.v[2] * p[k].z + view.offsetV;
     }
-    // Most triangles of a large model cover no pixel centre.
     const int x0 = firstPixel(std::min(x[0], std::min(x[1], x[2])));
     const int x1 = lastPixel(std::max(x[0], std::max(x[1], x[2])), view.resolution);
-    if (x0 > x1)
-        return;
     const int y0 = firstPixel(std::min(y[0], std::min(y[1], y[2])));
     const int y1 = lastPixel(std::max(y[0], std::max(y[1], y[2])), view.resolution);
-    if (y0 > y1)
+    if (x0 > x1 || y0 > y1)
         return;
     const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
     if (area == 0)
@@ -130,7 +134,8 @@ void drawTriangle(const View& view, const Vector3* p, uint32_t triangle, uint64_
     for (int k = 0; k < 3; ++k)
         z[k] = view.d[0] * p[k].x + view.d[1] * p[k].y + view.d[2] * p[k].z;
     // The screen axes and the view direction form a right-handed frame, so a
-    // positive area shows the counter-clockwise side.
+    // positive area shows the counter-clockwise side; the opposite view sees
+    // the other.
     const uint32_t side = area > 0 ? 0 : kClockwiseBit;
     const float sign = area > 0 ? 1.0f : -1.0f;
     for (int py = y0; py <= y1; ++py) {
@@ -144,8 +149,9 @@ void drawTriangle(const View& view, const Vector3* p, uint32_t triangle, uint64_
                 continue;
             const float depth = (w0 * z[0] + w1 * z[1] + w2 * z[2]) / (sign * area);
             // The nearest is the one furthest along the direction to the viewer.
-            const uint64_t key = uint64_t(orderedBits(-depth)) << 32 | side | triangle;
-            keepNearest(&pixels[size_t(py) * view.resolution + px], key);
+            keepNearest(&pixels[size_t(py) * view.resolution + px], uint64_t(orderedBits(-depth)) << 32 | side | triangle);
+            keepNearest(&opposite[size_t(view.resolution - 1 - py) * view.resolution + px],
+                        uint64_t(orderedBits(depth)) << 32 | (side ^ kClockwiseBit) | triangle);
         }
     }
 }
@@ -197,10 +203,11 @@ SideVotes voteVisibleSides(const std::vector<Vector3>& positions)
     const int resolution = resolutionFor(triangles);
     const std::vector<View> views = makeViews(positions, resolution);
     const size_t viewPixels = size_t(resolution) * resolution;
-    std::vector<uint64_t> buffers(viewPixels * kViewsPerBatch);
+    // A batch's views first, their opposites after them.
+    std::vector<uint64_t> buffers(viewPixels * kPairsPerBatch * 2);
 
-    for (int first = 0; first < kVisibilityViews; first += kViewsPerBatch) {
-        const int batch = std::min(kViewsPerBatch, kVisibilityViews - first);
+    for (int first = 0; first < kPairs; first += kPairsPerBatch) {
+        const int batch = std::min(kPairsPerBatch, kPairs - first);
         std::fill(buffers.begin(), buffers.end(), kNothing);
         parallelFor(triangles, kTriangleChunk, [&](size_t begin, size_t end) {
             CornerBlock block;
@@ -212,12 +219,12 @@ SideVotes voteVisibleSides(const std::vector<Vector3>& positions)
                     for (size_t i = 0; i < count; ++i) {
                         if (block.covers[i])
                             drawTriangle(views[first + k], &positions[(start + i) * 3], uint32_t(start + i),
-                                         &buffers[k * viewPixels]);
+                                         &buffers[k * viewPixels], &buffers[(batch + k) * viewPixels]);
                     }
                 }
             }
         });
-        parallelFor(viewPixels * batch, viewPixels / 8, [&](size_t begin, size_t end) {
+        parallelFor(viewPixels * batch * 2, viewPixels / 8, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) {
                 if (buffers[i] == kNothing)
                     continue;
