@@ -234,22 +234,25 @@ const char* skipBlanks(const char* p, const char* end)
     return p;
 }
 
-bool parseNumber(const char*& p, const char* end, bool integer, double& value)
+// One value of `type`; floats are rounded once, straight from the decimals.
+bool parseNumber(const char*& p, const char* end, Type type, double& value)
 {
     p = skipBlanks(p, end);
-    if (integer) {
+    std::from_chars_result result{};
+    if (isInteger(type)) {
         long long whole = 0;
-        const auto result = std::from_chars(p, end, whole);
-        if (result.ec != std::errc())
-            return false;
+        result = std::from_chars(p, end, whole);
         value = double(whole);
-        p = result.ptr;
+    } else if (type == Type::float32) {
+        float single = 0;
+        result = std::from_chars(p, end, single);
+        value = single;
     } else {
-        const auto result = std::from_chars(p, end, value);
-        if (result.ec != std::errc())
-            return false;
-        p = result.ptr;
+        result = std::from_chars(p, end, value);
     }
+    if (result.ec != std::errc())
+        return false;
+    p = result.ptr;
     return p == end || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n';
 }
 
@@ -289,7 +292,7 @@ bool readVertices(const std::string& file, const Layout& layout, size_t& positio
             const char* lineEnd = file.data() + starts[v + 1];
             double values[kRoles + 1] = {};
             for (const Property& property : layout.vertex) {
-                if (!parseNumber(p, lineEnd, isInteger(property.type), values[property.role]))
+                if (!parseNumber(p, lineEnd, property.type, values[property.role]))
                     good = false;
             }
             if (skipBlanks(p, lineEnd) != lineEnd)
@@ -337,10 +340,10 @@ bool readCorners(const std::string& file, const Layout& layout, size_t position,
                 const char* p = file.data() + starts[f];
                 const char* lineEnd = file.data() + starts[f + 1];
                 double value = 0;
-                if (!parseNumber(p, lineEnd, true, value) || value != 3)
+                if (!parseNumber(p, lineEnd, Type::int32, value) || value != 3)
                     good = false;
                 for (int k = 0; k < 3 && good; ++k) {
-                    if (!parseNumber(p, lineEnd, true, value) || !(value >= 0 && value < double(vertexCount)))
+                    if (!parseNumber(p, lineEnd, Type::int32, value) || !(value >= 0 && value < double(vertexCount)))
                         good = false;
                     corners[f * 3 + k] = good ? uint32_t(value) : 0;
                 }
