@@ -48,7 +48,7 @@ Conversion convertScene(const std::string& input, const ConvertOptions& options,
     {
         // Orientation looks at the file's own coordinates: fitting may merge
         // points that the file keeps apart.
-        const MeshTopology topology = buildTopology(mesh.positions);
+        const MeshTopology topology = buildTopology(mesh.positions, std::move(scene.cornerVertices), scene.fileVertices);
         progress.update(0.74);
         {
             const SideVotes votes = voteVisibleSides(mesh.positions);

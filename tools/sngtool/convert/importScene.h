@@ -16,6 +16,11 @@ struct ImportedScene {
     // any, no colours when every triangle has `uniformColor`.
     MeshData mesh;
     Color4 uniformColor{1, 1, 1, 1};
+    // When the reader knows them: each corner's vertex in the file, numbers
+    // below `fileVertices`, so welding need not look at every corner. Empty
+    // otherwise.
+    std::vector<uint32_t> cornerVertices;
+    size_t fileVertices = 0;
     size_t droppedPrimitives = 0;  // points and lines
     size_t droppedNonFinite = 0;   // triangles with an infinite or NaN corner
     std::vector<std::string> warnings;  // what assimp warned about while reading

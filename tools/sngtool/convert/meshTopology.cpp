@@ -71,22 +71,73 @@ private:
 
 }  // namespace
 
-MeshTopology buildTopology(const std::vector<Vector3>& positions)
+namespace {
+
+// Every corner's lowest corner at the same position.
+void findFirstCorners(const std::vector<Vector3>& positions, std::vector<uint32_t>& first)
+{
+    const size_t corners = positions.size();
+    first.resize(corners);
+    CornerTable table(corners);
+    parallelFor(corners, kChunk, [&](size_t begin, size_t end) {
+        for (size_t c = begin; c < end; ++c)
+            table.insert(positions, uint32_t(c));
+    });
+    parallelFor(corners, kChunk, [&](size_t begin, size_t end) {
+        for (size_t c = begin; c < end; ++c)
+            first[c] = table.first(positions, uint32_t(c));
+    });
+}
+
+// The same, when the corners come from `vertexCount` file vertices
+// (`first` holds each corner's vertex on entry): only one corner of each
+// vertex goes through the table. The lowest corner of a vertex is the
+// lowest at its position among that vertex's corners, so the lowest of
+// those is the lowest at the position.
+void findFirstCornersOfVertices(const std::vector<Vector3>& positions, size_t vertexCount, std::vector<uint32_t>& first)
+{
+    const size_t corners = positions.size();
+    std::vector<uint32_t> lowest(vertexCount, kEmpty);
+    parallelFor(corners, kChunk, [&](size_t begin, size_t end) {
+        for (size_t c = begin; c < end; ++c) {
+            uint32_t* slot = &lowest[first[c]];
+            uint32_t held = __atomic_load_n(slot, __ATOMIC_RELAXED);
+            while (c < held &&
+                   !__atomic_compare_exchange_n(slot, &held, uint32_t(c), true, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+            }
+        }
+    });
+    CornerTable table(vertexCount);
+    parallelFor(vertexCount, kChunk, [&](size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v) {
+            if (lowest[v] != kEmpty)
+                table.insert(positions, lowest[v]);
+        }
+    });
+    parallelFor(vertexCount, kChunk, [&](size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v) {
+            if (lowest[v] != kEmpty)
+                lowest[v] = table.first(positions, lowest[v]);
+        }
+    });
+    parallelFor(corners, kChunk, [&](size_t begin, size_t end) {
+        for (size_t c = begin; c < end; ++c)
+            first[c] = lowest[first[c]];
+    });
+}
+
+}  // namespace
+
+MeshTopology buildTopology(const std::vector<Vector3>& positions, std::vector<uint32_t> cornerVertices,
+                           size_t vertexCount)
 {
     MeshTopology topology;
     const size_t corners = positions.size();
-    topology.vertexOf.resize(corners);
-    {
-        CornerTable table(corners);
-        parallelFor(corners, kChunk, [&](size_t begin, size_t end) {
-            for (size_t c = begin; c < end; ++c)
-                table.insert(positions, uint32_t(c));
-        });
-        parallelFor(corners, kChunk, [&](size_t begin, size_t end) {
-            for (size_t c = begin; c < end; ++c)
-                topology.vertexOf[c] = table.first(positions, uint32_t(c));
-        });
-    }
+    topology.vertexOf = std::move(cornerVertices);
+    if (topology.vertexOf.size() == corners)
+        findFirstCornersOfVertices(positions, vertexCount, topology.vertexOf);
+    else
+        findFirstCorners(positions, topology.vertexOf);
     // Number the points in order of their first corner: the lowest corner
     // of a point comes before all others, so its number is ready when they look.
     uint32_t points = 0;

@@ -15,8 +15,12 @@ struct MeshTopology {
     std::vector<uint32_t> ring;       // the triangles at each point, ascending; degenerate ones left out
 };
 
-// Corners at bit-identical positions (+0 and -0 alike) are one point.
-MeshTopology buildTopology(const std::vector<Vector3>& positions);
+// Corners at bit-identical positions (+0 and -0 alike) are one point. When
+// `cornerVertices` gives each corner's file vertex (numbers below
+// `vertexCount`), only the vertices are welded, which is faster; the result
+// is the same.
+MeshTopology buildTopology(const std::vector<Vector3>& positions, std::vector<uint32_t> cornerVertices = {},
+                           size_t vertexCount = 0);
 
 // A triangle with two corners at one point: it has no area and no edges.
 inline bool collapsed(const MeshTopology& topology, size_t triangle)

@@ -371,6 +371,7 @@ void buildSoup(const Vertices& vertices, std::vector<uint32_t>& corners, Importe
         }
     }
     out.droppedNonFinite = count - kept;
+    corners.resize(kept * 3);
     MeshData& mesh = out.mesh;
     out.uniformColor = kUncoloured;
     mesh.positions.resize(kept * 3);
@@ -386,6 +387,8 @@ void buildSoup(const Vertices& vertices, std::vector<uint32_t>& corners, Importe
                 mesh.colors[i] = vertices.colors[v];
         }
     });
+    out.fileVertices = vertices.positions.size();
+    out.cornerVertices = std::move(corners);
 }
 
 }  // namespace
