@@ -37,35 +37,70 @@ Patches findPatches(const MeshTopology& topology, size_t triangles)
         }
     });
 
-    Patches patches;
-    patches.of.assign(triangles, kNoNeighbour);
-    patches.reversed.assign(triangles, 0);
-    std::vector<uint32_t> queue;
-    for (size_t seed = 0; seed < triangles; ++seed) {
-        if (patches.of[seed] != kNoNeighbour)
-            continue;
-        const uint32_t patch = uint32_t(patches.first.size());
-        patches.first.push_back(uint32_t(seed));
-        bool closed = !collapsed(topology, seed);
-        patches.of[seed] = patch;
-        queue.assign(1, uint32_t(seed));
-        for (size_t head = 0; head < queue.size(); ++head) {
-            const uint32_t t = queue[head];
-            for (int e = 0; e < 3; ++e) {
-                const uint32_t entry = neighbours[size_t(t) * 3 + e];
-                if (entry == kNoNeighbour) {
-                    closed = false;
-                    continue;
-                }
-                const uint32_t other = entry & ~kAgainstBit;
-                if (patches.of[other] != kNoNeighbour)
-                    continue;
-                patches.of[other] = patch;
-                patches.reversed[other] = patches.reversed[t] ^ (entry & kAgainstBit ? 1 : 0);
-                queue.push_back(other);
-            }
+    // Union-find with each triangle's winding relative to its parent, in
+    // triangle order, which keeps the reads close together. The lower root
+    // always becomes the parent, so the same sets and windings come out
+    // every time.
+    std::vector<uint32_t> parent(triangles);
+    std::vector<uint8_t> against(triangles, 0);  // wound against the parent
+    for (size_t t = 0; t < triangles; ++t)
+        parent[t] = uint32_t(t);
+    auto find = [&](uint32_t x, uint8_t& winding) {
+        uint32_t root = x;
+        winding = 0;
+        while (parent[root] != root)
+            winding ^= against[root], root = parent[root];
+        // Point the whole path at the root, each with its winding to it.
+        for (uint8_t w = winding; parent[x] != root && x != root;) {
+            const uint32_t next = parent[x];
+            const uint8_t nextWinding = w ^ against[x];
+            parent[x] = root, against[x] = w;
+            x = next, w = nextWinding;
         }
-        patches.closed.push_back(closed);
+        return root;
+    };
+    std::vector<uint8_t> open(triangles, 0);  // an edge without exactly one neighbour
+    for (size_t t = 0; t < triangles; ++t) {
+        for (int e = 0; e < 3; ++e) {
+            const uint32_t entry = neighbours[t * 3 + e];
+            if (entry == kNoNeighbour) {
+                open[t] = 1;
+                continue;
+            }
+            const uint32_t other = entry & ~kAgainstBit;
+            if (other < t)
+                continue;  // joined from the other side already
+            uint8_t wt, wo;
+            const uint32_t rt = find(uint32_t(t), wt), ro = find(other, wo);
+            if (rt == ro)
+                continue;  // a loop: a non-orientable patch keeps the windings it has
+            const uint8_t relative = wt ^ wo ^ (entry & kAgainstBit ? 1 : 0);
+            const uint32_t low = std::min(rt, ro), high = std::max(rt, ro);
+            parent[high] = low, against[high] = relative;
+        }
+    }
+    std::vector<uint32_t>().swap(neighbours);
+
+    // Patches numbered by their first triangle; windings made relative to it.
+    Patches patches;
+    patches.of.resize(triangles);
+    patches.reversed.resize(triangles);
+    std::vector<uint8_t> firstWinding;
+    for (size_t t = 0; t < triangles; ++t) {
+        uint8_t winding;
+        const uint32_t root = find(uint32_t(t), winding);
+        if (root == t) {
+            patches.of[t] = uint32_t(patches.first.size());
+            patches.first.push_back(uint32_t(t));
+            patches.closed.push_back(1);
+            firstWinding.push_back(winding);
+        } else {
+            patches.of[t] = patches.of[root];  // the root is the lowest triangle, numbered already
+        }
+        const uint32_t patch = patches.of[t];
+        patches.reversed[t] = winding ^ firstWinding[patch];
+        if (open[t] || collapsed(topology, t))
+            patches.closed[patch] = 0;
     }
     return patches;
 }
