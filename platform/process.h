@@ -1,8 +1,12 @@
 // Process services for sngtool: its own executable, private folders, running
-// a child program, and whether stderr is a terminal. No POSIX type leaves this
-// header.
+// a child program, confined children for untrusted work, and whether stderr
+// is a terminal. No POSIX type leaves this header.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,21 +35,9 @@ std::string makePrivateFolder(const std::string& parent, const std::string& pref
 // with the reason's code, when the system refuses to run it.
 int runProgram(const std::string& program, const std::vector<std::string>& arguments);
 
-// Caps this process's address space for its lifetime, so a file whose header
-// promises billions of records makes its reader fail to allocate instead of
-// taking the machine's memory. Never raises the existing limit; does nothing
-// in a build with AddressSanitizer, which reserves vast address space.
-class MemoryCap {
-public:
-    explicit MemoryCap(unsigned long long bytes);
-    ~MemoryCap();
-    MemoryCap(const MemoryCap&) = delete;
-    MemoryCap& operator=(const MemoryCap&) = delete;
-
-private:
-    unsigned long long previous_ = 0;
-    bool applied_ = false;
-};
+// The address-space limit this process inherited, in bytes; 0 when there is
+// none.
+unsigned long long addressSpaceLimit();
 
 // The machine's physical memory in bytes.
 unsigned long long physicalMemory();
@@ -58,5 +50,100 @@ void returnLargeBlocksWhenFreed();
 
 // True when stderr is a terminal (a progress bar is wanted).
 bool stderrIsTerminal();
+
+// ---- Confined children ----------------------------------------------------
+// Work on untrusted input (reading a downloaded model) runs in a child
+// process that can read only the files its parent hands it, write only back
+// to the parent, start nothing, and is stopped by CPU-time, real-time and
+// address-space limits. On Linux the child is a fork under a seccomp filter;
+// on Windows it would be this program started again with the job's name in a
+// hidden argument, in a job object with memory and CPU-time limits that is
+// killed when the parent ends. Hence a job is a plain function reached by
+// name that takes only strings.
+
+// A read-only file the parent opened for the child.
+class HandedFile {
+public:
+    virtual ~HandedFile() = default;
+    // Reads up to `bytes` from the current position; returns how many
+    // arrived, 0 at the end or on an I/O error.
+    virtual size_t read(void* destination, size_t bytes) = 0;
+    virtual bool seek(uint64_t offset) = 0;  // false past the end
+    virtual uint64_t position() const = 0;
+    virtual uint64_t length() const = 0;
+};
+
+// The child's end of its link to the parent. Every call fails by ending the
+// child when the parent has gone.
+class ParentLink {
+public:
+    // Asks the parent to open `path` for reading. Null when the parent
+    // refuses: outside the job's folder, missing, or not a regular file.
+    virtual std::unique_ptr<HandedFile> open(const std::string& path) = 0;
+    // Hands bytes back; the parent takes them in order.
+    virtual void send(const void* bytes, size_t count) = 0;
+    // Tells the parent how far the work is, 0 to 1.
+    virtual void progress(double fraction) = 0;
+
+protected:
+    ~ParentLink() = default;
+};
+
+// The parent's end: the bytes the child hands back, in order.
+class ChildLink {
+public:
+    // Fills `destination` with the next `count` bytes. When the child ends
+    // before sending them this throws an exception of the platform's own,
+    // which must be left to pass to runConfined.
+    virtual void receive(void* destination, size_t count) = 0;
+
+protected:
+    ~ChildLink() = default;
+};
+
+struct ChildJob {
+    const char* name;  // also the child process's name
+    void (*run)(const std::vector<std::string>& arguments, ParentLink& parent);
+};
+
+struct ChildLimits {
+    // CPU time: a base plus so much for every byte of the files handed to
+    // the child, so the budget follows what it actually reads.
+    double cpuSeconds = 1;
+    double cpuSecondsPerByte = 0;
+    // Real time: twice the CPU budget plus this, for a busy machine; it
+    // stops a child that waits instead of working.
+    double realTimeSlack = 10;
+    // Address space in bytes; 0 for none of its own (an inherited one still
+    // applies). Not applied in a build with AddressSanitizer.
+    unsigned long long addressSpace = 0;
+    // The child may have files opened in this folder and below it, links
+    // inside it not leading out.
+    std::string folder;
+};
+
+enum class ChildEnding {
+    handedBack,     // the receiver took all it wanted
+    crashed,        // a signal ended it (cause: its name, "SIGSEGV")
+    forbiddenCall,  // it made a system call its sandbox forbids
+    outOfTime,      // stopped by the CPU-time budget or the real-time bound (seconds)
+    gaveUp,         // it exited before handing everything back (cause: "status N")
+};
+
+struct ChildOutcome {
+    ChildEnding ending = ChildEnding::handedBack;
+    std::string cause;
+    double seconds = 0;  // the limit that stopped it
+};
+
+// Runs `job` with `arguments` in a confined child and `receive` here, on
+// what it hands back; `progress` gets the child's progress reports. When the
+// child ends early, `receive` is abandoned and the outcome says why. The
+// child never outlives the call, nor this process. Call it before starting
+// threads. An exception from `receive` of its own passes through after the
+// child is ended. Throws std::runtime_error when no child can be started.
+ChildOutcome runConfined(const ChildJob& job, const std::vector<std::string>& arguments, const ChildLimits& limits,
+                         const std::function<void(ChildLink&)>& receive,
+                         const std::function<void(double)>& progress);
 
 }  // namespace platform

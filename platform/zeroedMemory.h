@@ -11,6 +11,11 @@ namespace platform {
 void* allocateZeroed(size_t bytes);
 void releaseZeroed(void* block, size_t bytes);
 
+// Advises that a large block about to be filled (a vector's reserved
+// storage) be backed by huge pages where it can: faulting in fresh memory 4
+// KiB at a time costs more than the copy into it. Advice only.
+void preferHugePages(void* block, size_t bytes);
+
 // Physical memory plus swap, in bytes. The OS hands out address space
 // lazily, so a mapping larger than this may be granted and then fail when it
 // is filled; callers refuse such sizes up front.

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,32 +116,6 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);
-}
-
-MemoryCap::MemoryCap(unsigned long long bytes)
-{
-#if !defined(__SANITIZE_ADDRESS__)
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_AS, &limit) != 0)
-        return;
-    previous_ = limit.rlim_cur;
-    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur <= bytes)
-        return;
-    limit.rlim_cur = bytes;
-    applied_ = ::setrlimit(RLIMIT_AS, &limit) == 0;
-#else
-    (void)bytes;
-#endif
-}
-
-MemoryCap::~MemoryCap()
-{
-    if (!applied_)
-        return;
-    rlimit limit{};
-    ::getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = previous_;
-    ::setrlimit(RLIMIT_AS, &limit);
 }
 
 unsigned long long physicalMemory()

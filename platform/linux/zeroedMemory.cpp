@@ -68,6 +68,19 @@ void releaseZeroed(void* block, size_t bytes)
         ::munmap(block, bytes);
 }
 
+void preferHugePages(void* block, size_t bytes)
+{
+    if (block == nullptr || bytes < kHugePage)
+        return;
+    // madvise takes whole pages; the kernel uses huge ones for every aligned
+    // 2 MiB inside the range.
+    const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) / page * page;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) / page * page;
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 uint64_t memoryCapacity()
 {
     struct sysinfo info {};

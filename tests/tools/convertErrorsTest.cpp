@@ -1,9 +1,13 @@
 // Conversion failures: every bad input or output gives status 1 and one clear
 // message naming the file and the reason, and the mesh already in DIR stays
 // byte for byte as it was, with nothing left beside it. Catches: a crash or a
-// zero status on broken input, "broken" and "unsupported" mixed up, a
-// half-written mesh after a write failure or an interruption.
+// zero status on broken input, "broken" and "unsupported" mixed up, an
+// importer crash or hang that takes sngtool with it, running out of memory
+// called a broken file, a half-written mesh after a write failure or an
+// interruption.
 #include <csignal>
+#include <cstdint>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <sched.h>
@@ -18,6 +22,22 @@
 namespace {
 
 const std::string kModels = ASSIMP_MODELS;
+
+// One triangle as an ascii PLY file whose "end_header" line is damaged: the
+// importer reads on for ever.
+const std::string kPlyWithDamagedHeader =
+    "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+    "element face 1\nproperty list uchar int vertex_indices\nend_head3r\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+
+// Two triangles of a RAW file with a bare name line between them: the
+// importer writes through a null pointer. A sanitizer build catches the bad
+// access first, and the sandbox stops its report.
+const std::string kRawWithBareName = "0 0 0 1 0 0 0 1 0\nb\n0 0 0 1 0 0 0 1 0\n";
+#if defined(__SANITIZE_ADDRESS__)
+const char* const kImporterCrash = "the importer crashed on this file (SIGSYS";
+#else
+const char* const kImporterCrash = "the importer crashed on this file (SIGSEGV)";
+#endif
 
 struct BadInputCase {
     const char* label;
@@ -34,7 +54,8 @@ const BadInputCase kBadInputs[] = {
     {"UnsupportedFormat", "notes.xyz", "these are not the triangles you are looking for\n", "unsupported format"},
     {"RandomBytesAsStl", "noise.stl", std::string("\x13\x07\xfe\x01garbage\x00\x02", 14), "the file is broken"},
     {"BadObjFaceIndex", kModels + "/invalid/malformed.obj", "", "the file is broken"},
-    {"OffHeaderPromisesBillions", kModels + "/invalid/OutOfMemory.off", "", "the file is broken", true},
+    {"OffHeaderPromisesBillions", kModels + "/invalid/OutOfMemory.off", "", "the importer needs more memory than",
+     true},
     {"GltfWrongTypes", kModels + "/glTF2/wrongTypes/badArray.gltf", "", "the file is broken"},
     {"GltfMissingBuffer", kModels + "/glTF2/MissingBin/BoxTextured.gltf", "", "the file is broken"},
     {"GltfAllIndicesOutOfRange", kModels + "/glTF2/IndexOutOfRange/AllIndicesOutOfRange.gltf", "",
@@ -42,7 +63,7 @@ const BadInputCase kBadInputs[] = {
     {"PlyHeaderPromisesBillions", "huge.ply",
      "ply\nformat ascii 1.0\nelement vertex 2000000000\nproperty float x\nproperty float y\nproperty float z\n"
      "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
-     "the file is broken", true},
+     "the importer needs more memory than", true},
     // Broken files of the kind the fast PLY reader takes: it leaves them to
     // assimp, which says what is wrong.
     {"PlyFaceIndexOutOfRange", "index.ply",
@@ -58,6 +79,8 @@ const BadInputCase kBadInputs[] = {
                  "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n") +
          std::string(8, '\0'),
      "the file is broken"},
+    {"PlyDamagedHeaderHangsTheImporter", "hang.ply", kPlyWithDamagedHeader, "the importer made no progress in 2 s"},
+    {"RawBareNameCrashesTheImporter", "crash.raw", kRawWithBareName, kImporterCrash},
     {"ObjOnlyPoints", kModels + "/OBJ/testpoints.obj", "", "no triangles"},
     {"ObjOnlyLines", kModels + "/OBJ/testline.obj", "", "no triangles"},
     {"PlyPointCloud", kModels + "/PLY/points.ply", "", "no triangles"},
@@ -290,6 +313,74 @@ TEST_F(ExistingMesh, AnUnwritableFolderIsReported)
     EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
     expectUntouched();
 }
+
+// An honest grid of `side` x `side` squares, two triangles each, as a binary
+// PLY (read by sngtool's own reader) or a binary STL (read by assimp in the
+// confined child).
+void writeGrid(const std::string& path, int side)
+{
+    std::ofstream out(path, std::ios::binary);
+    auto put = [&out](const auto& value) { out.write(reinterpret_cast<const char*>(&value), sizeof(value)); };
+    const int vertices = (side + 1) * (side + 1);
+    const bool ply = path.size() > 4 && path.compare(path.size() - 4, 4, ".ply") == 0;
+    if (ply) {
+        out << "ply\nformat binary_little_endian 1.0\nelement vertex " << vertices
+            << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << 2 * side * side
+            << "\nproperty list uchar int vertex_indices\nend_header\n";
+        for (int i = 0; i < vertices; ++i) {
+            const float corner[3] = {float(i % (side + 1)), float(i / (side + 1)), 0};
+            put(corner);
+        }
+    } else {
+        out << std::string(80, ' ');
+        put(uint32_t(2 * side * side));
+    }
+    for (int r = 0; r < side; ++r) {
+        for (int c = 0; c < side; ++c) {
+            const int32_t a = r * (side + 1) + c;
+            const int32_t triangles[2][3] = {{a, a + 1, a + side + 2}, {a, a + side + 2, a + side + 1}};
+            for (const auto& triangle : triangles) {
+                if (ply) {
+                    out.put(3);
+                    put(triangle);
+                    continue;
+                }
+                const float normal[3] = {0, 0, 1};
+                put(normal);
+                for (const int32_t corner : triangle) {
+                    const float point[3] = {float(corner % (side + 1)), float(corner / (side + 1)), 0};
+                    put(point);
+                }
+                put(uint16_t(0));
+            }
+        }
+    }
+}
+
+class OutOfMemory : public ExistingMesh, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OutOfMemory, IsReportedAsSuch)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot start under a small address-space limit";
+#endif
+    // Half a million honest triangles need well over 100 MB; sngtool starts
+    // in well under that.
+    const std::string model = scratch / (std::string("grid") + GetParam());
+    writeGrid(model, 500);
+    RunLimits limits;
+    limits.maxAddressSpace = 100l << 20;
+    const ToolRun run = runSngtool({"convert", model, output.path()}, limits);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("cannot convert " + model + ": out of memory"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("broken"), std::string::npos) << run.err;
+    expectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, OutOfMemory, ::testing::Values(".ply", ".stl"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param + 1) == "ply" ? "OwnPlyReader" : "AssimpInTheChild";
+                         });
 
 TEST_F(ExistingMesh, ASuccessfulConversionReplacesAllThreeFiles)
 {

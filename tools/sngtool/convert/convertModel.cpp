@@ -118,7 +118,7 @@ Conversion convertModel(const std::string& input, const ConvertOptions& options,
     try {
         return convertScene(input, options, progress);
     } catch (const std::bad_alloc&) {
-        throw ToolError("cannot convert " + input + ": not enough memory for its triangles");
+        throw ToolError("cannot convert " + input + ": out of memory: its triangles need more than this process may use");
     }
 }
 

@@ -19,7 +19,7 @@
 #include <assimp/scene.h>
 
 #include "platform/process.h"
-#include "tools/sngtool/convert/readPly.h"
+#include "platform/zeroedMemory.h"
 #include "tools/sngtool/shared/toolError.h"
 #include "tools/sngtool/shared/utf8Path.h"
 
@@ -78,10 +78,10 @@ public:
     AssimpWarnings& operator=(const AssimpWarnings&) = delete;
 };
 
-// What reading a model may take: generous for any honest file (a binary PLY
-// takes about ten times its size), far short of what a corrupt header's
-// counts would ask. Files beside the model count too, since a glTF or OBJ
-// file names its buffers and materials there.
+}  // namespace
+
+// A binary PLY takes about ten times its size. Files beside the model count
+// too, since a glTF or OBJ file names its buffers and materials there.
 unsigned long long readingMemoryBudget(const std::string& path)
 {
     namespace fs = std::filesystem;
@@ -98,11 +98,6 @@ unsigned long long readingMemoryBudget(const std::string& path)
     return physical > 0 ? std::min(budget, std::max(physical * 3 / 4, 2ull << 30)) : budget;
 }
 
-std::string extensionOf(const std::string& path)
-{
-    return utf8Text(utf8Path(path).extension());
-}
-
 void checkReadable(const std::string& path)
 {
     std::ifstream probe(utf8Path(path), std::ios::binary);
@@ -115,6 +110,13 @@ void checkReadable(const std::string& path)
                         (probe.bad() || errno == EISDIR ? std::string(std::strerror(EISDIR))
                                                         : std::string("the file is empty")));
     }
+}
+
+namespace {
+
+std::string extensionOf(const std::string& path)
+{
+    return utf8Text(utf8Path(path).extension());
 }
 
 Color4 toColor(const aiColor4D& colour)
@@ -246,26 +248,18 @@ void appendMesh(const aiScene& scene, const Placement& placement, bool withNorma
 
 }  // namespace
 
-ImportedScene importScene(const std::string& path, ProgressBar& progress)
+ImportedScene readScene(const std::string& path, ProgressBar& progress, Assimp::IOSystem* files)
 {
-    checkReadable(path);
-
     ImportedScene out;
-    if (readPlyFast(path, out))
-        return out;
     AssimpWarnings warnings(out.warnings);
     Assimp::Importer importer;
+    importer.SetIOHandler(files);  // the importer owns it
     importer.SetProgressHandler(new ImportProgress(progress));  // the importer owns it
     // Smooth normals are ours: computed in parallel for the side shown.
     const unsigned flags = aiProcess_Triangulate;
-    const aiScene* scene = nullptr;
-    {
-        const platform::MemoryCap cap(readingMemoryBudget(path));
-        scene = importer.ReadFile(path, 0);
-    }
+    const aiScene* scene = importer.ReadFile(path, 0);
     if (scene == nullptr && std::string(importer.GetErrorString()).find("bad_alloc") != std::string::npos)
-        throw ToolError("cannot convert " + path + ": the file is broken (its counts ask for more memory than " +
-                        "a file of its size can need)");
+        throw std::bad_alloc();
     if (scene == nullptr) {
         const std::string extension = extensionOf(path);
         if (!importer.IsExtensionSupported(extension.c_str()))
@@ -295,6 +289,9 @@ ImportedScene importScene(const std::string& path, ProgressBar& progress)
     out.mesh.positions.reserve(corners);
     out.mesh.normals.reserve(withNormals ? corners : 0);
     out.mesh.colors.reserve(withColors ? corners : 0);
+    platform::preferHugePages(out.mesh.positions.data(), out.mesh.positions.capacity() * sizeof(Vector3));
+    platform::preferHugePages(out.mesh.normals.data(), out.mesh.normals.capacity() * sizeof(Vector3));
+    platform::preferHugePages(out.mesh.colors.data(), out.mesh.colors.capacity() * sizeof(Color4));
     for (const Placement& placement : placements)
         appendMesh(*scene, placement, withNormals, withColors, out);
 

@@ -1,4 +1,6 @@
-// Reads a model file with assimp into a triangle soup in world coordinates.
+// Reads a model file into a triangle soup in world coordinates: our own
+// reader for the commonest PLY files, else assimp in a confined child
+// process, since its importers crash and hang on damaged files.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +9,10 @@
 
 #include "tools/sngtool/shared/progressBar.h"
 #include "tools/sngtool/shared/writeMesh.h"
+
+namespace Assimp {
+class IOSystem;
+}
 
 struct ImportedScene {
     // Three records per triangle, wound as the file winds them; a mirroring
@@ -26,7 +32,20 @@ struct ImportedScene {
     std::vector<std::string> warnings;  // what assimp warned about while reading
 };
 
-// Reads `path`.
+// Reads `path`, with assimp in a confined child process (readScene there).
 // Throws ToolError naming the file and saying whether it cannot be opened, its
-// format is unsupported, it is broken, or it holds no triangles.
+// format is unsupported, it is broken, it holds no triangles, or the importer
+// crashed, made no progress or needed more memory than it may have.
 ImportedScene importScene(const std::string& path, ProgressBar& progress);
+
+// Reads `path` with assimp in this process, opening it and the files it names
+// through `files` (taken over). Throws ToolError as importScene does, and
+// std::bad_alloc when reading needs more memory than the process may have.
+ImportedScene readScene(const std::string& path, ProgressBar& progress, Assimp::IOSystem* files);
+
+// Throws ToolError unless `path` is a file with something to read.
+void checkReadable(const std::string& path);
+
+// The address space reading `path` may take: generous for any honest file,
+// far short of what a corrupt header's counts would ask.
+unsigned long long readingMemoryBudget(const std::string& path);

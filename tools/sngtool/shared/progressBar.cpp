@@ -10,6 +10,8 @@ constexpr int kBarWidth = 30;
 
 ProgressBar::ProgressBar(std::string label, bool shown) : label_(std::move(label)), shown_(shown) {}
 
+ProgressBar::ProgressBar(std::function<void(double)> forward) : shown_(false), forward_(std::move(forward)) {}
+
 ProgressBar::~ProgressBar()
 {
     finish();
@@ -17,6 +19,8 @@ ProgressBar::~ProgressBar()
 
 void ProgressBar::update(double fraction)
 {
+    if (forward_)
+        forward_(fraction);
     if (!shown_)
         return;
     const int percent = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 100);

@@ -2,11 +2,15 @@
 // the job is large enough to be worth watching.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class ProgressBar {
 public:
     ProgressBar(std::string label, bool shown);
+    // A bar drawn elsewhere (by the parent of a child process): every update
+    // is passed to `forward`.
+    explicit ProgressBar(std::function<void(double)> forward);
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
@@ -19,5 +23,6 @@ public:
 private:
     std::string label_;
     bool shown_;
+    std::function<void(double)> forward_;
     int drawnPercent_ = -1;
 };

@@ -1,0 +1,94 @@
+// The system calls a confined child may make: reading what it was handed,
+// answering its parent, and memory. Opening, writing files, mapping code,
+// starting programs and signalling other processes all end it.
+#include "platform/linux/sandboxFilter.h"
+
+#include <csignal>
+#include <cstring>
+#include <initializer_list>
+#include <seccomp.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+class Filter {
+public:
+    Filter() : context_(seccomp_init(SCMP_ACT_KILL_PROCESS)) {}
+    ~Filter()
+    {
+        if (context_ != nullptr)
+            seccomp_release(context_);
+    }
+    Filter(const Filter&) = delete;
+    Filter& operator=(const Filter&) = delete;
+
+    explicit operator bool() const { return context_ != nullptr && failed_ == 0; }
+
+    void allow(std::initializer_list<int> calls)
+    {
+        for (int call : calls)
+            add(seccomp_rule_add(context_, SCMP_ACT_ALLOW, call, 0));
+    }
+    void allowIf(int call, scmp_arg_cmp condition) { add(seccomp_rule_add(context_, SCMP_ACT_ALLOW, call, 1, condition)); }
+
+    int load() { return seccomp_load(context_); }
+    int failure() const { return failed_; }
+
+private:
+    void add(int result)
+    {
+        if (result != 0 && failed_ == 0)
+            failed_ = result;
+    }
+
+    scmp_filter_ctx context_;
+    int failed_ = 0;
+};
+
+}  // namespace
+
+bool enterSandbox(int link, std::string& reason)
+{
+    Filter filter;
+    // Reading: the files the parent handed over and the link.
+    filter.allow({SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(readv), SCMP_SYS(close)});
+    // Writing: back to the parent, and the null device glibc's fatal
+    // messages go to.
+    for (const int descriptor : {link, STDOUT_FILENO, STDERR_FILENO}) {
+        filter.allowIf(SCMP_SYS(write), SCMP_A0(SCMP_CMP_EQ, unsigned(descriptor)));
+        filter.allowIf(SCMP_SYS(writev), SCMP_A0(SCMP_CMP_EQ, unsigned(descriptor)));
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitizer build's checks probe memory by writing it into a pipe of
+    // their own, and its exit takes down its signal stack.
+    filter.allow({SCMP_SYS(pipe2), SCMP_SYS(write), SCMP_SYS(sigaltstack)});
+#endif
+    filter.allowIf(SCMP_SYS(sendmsg), SCMP_A0(SCMP_CMP_EQ, unsigned(link)));
+    filter.allowIf(SCMP_SYS(recvmsg), SCMP_A0(SCMP_CMP_EQ, unsigned(link)));
+    // Memory, never executable: injected code stays data.
+    filter.allow({SCMP_SYS(brk), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(madvise)});
+    filter.allowIf(SCMP_SYS(mmap), SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0));
+    filter.allowIf(SCMP_SYS(mprotect), SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0));
+    // Locks, clocks, and ending: exit, or abort() raising a signal at itself.
+    filter.allow({SCMP_SYS(futex), SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(getrandom),
+                  SCMP_SYS(sched_yield), SCMP_SYS(exit), SCMP_SYS(exit_group), SCMP_SYS(rt_sigreturn),
+                  SCMP_SYS(rt_sigprocmask), SCMP_SYS(getpid), SCMP_SYS(gettid)});
+    // abort() resets its own signal's action; no other handler may change, so
+    // the CPU-time signal cannot be ignored.
+    filter.allowIf(SCMP_SYS(rt_sigaction), SCMP_A0(SCMP_CMP_EQ, unsigned(SIGABRT)));
+    filter.allowIf(SCMP_SYS(tgkill), SCMP_A0(SCMP_CMP_EQ, unsigned(::getpid())));
+    if (!filter) {
+        reason = std::string("cannot build the system-call filter: ") + std::strerror(-filter.failure());
+        return false;
+    }
+    if (const int result = filter.load(); result != 0) {
+        reason = std::string("cannot install the system-call filter: ") + std::strerror(-result);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

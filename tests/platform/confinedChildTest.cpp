@@ -1,0 +1,272 @@
+// Confined children: what a job hands back arrives intact; a job that breaks
+// out of its sandbox (opens, starts a program, maps code, signals another
+// process), crashes, spins or waits is ended and reported as such; the parent
+// hands over files in the job's folder only. Catches: a filter that lets a
+// forbidden call through, a crash reported as success, a hang that blocks the
+// parent, a file outside the folder (or through a link out of it) handed over.
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/process.h"
+#include "tests/support/tempFolder.h"
+
+namespace {
+
+using platform::ChildEnding;
+
+// Jobs take strings only; argument 0 is what to try.
+void tryForbidden(const std::vector<std::string>& arguments, platform::ParentLink& parent)
+{
+    const std::string& what = arguments.at(0);
+    if (what == "open")
+        ::open("/etc/hostname", O_RDONLY);
+    else if (what == "openat")
+        ::openat(AT_FDCWD, "/etc/hostname", O_RDONLY);
+    else if (what == "create")
+        ::creat("/tmp/confined-child-was-here", 0600);
+    else if (what == "execve") {
+        char* argv[] = {const_cast<char*>("/bin/true"), nullptr};
+        ::execv("/bin/true", argv);
+    } else if (what == "fork")
+        ::fork();
+    else if (what == "executable memory")
+        ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    else if (what == "signal the parent")
+        ::kill(::getppid(), SIGTERM);
+    else if (what == "ignore the CPU limit")
+        ::signal(SIGXCPU, SIG_IGN);
+    else if (what == "segfault")
+        std::raise(SIGSEGV);
+    else if (what == "abort")
+        std::abort();
+    else if (what == "exit")
+        ::_exit(3);
+    const char done = 'x';
+    parent.send(&done, 1);
+}
+
+const platform::ChildJob kTryForbidden{"confined-test", tryForbidden};
+
+struct Attempt {
+    const char* label;
+    const char* what;
+    ChildEnding ending;
+    const char* cause;
+};
+
+void PrintTo(const Attempt& attempt, std::ostream* out) { *out << attempt.label; }
+
+const Attempt kAttempts[] = {
+    {"Nothing", "nothing", ChildEnding::handedBack, ""},
+    {"Open", "open", ChildEnding::forbiddenCall, "SIGSYS"},
+    {"OpenAt", "openat", ChildEnding::forbiddenCall, "SIGSYS"},
+    {"CreateFile", "create", ChildEnding::forbiddenCall, "SIGSYS"},
+    {"Execve", "execve", ChildEnding::forbiddenCall, "SIGSYS"},
+    {"Fork", "fork", ChildEnding::forbiddenCall, "SIGSYS"},
+    {"ExecutableMemory", "executable memory", ChildEnding::forbiddenCall, "SIGSYS"},
+    {"SignalTheParent", "signal the parent", ChildEnding::forbiddenCall, "SIGSYS"},
+    {"IgnoreTheCpuLimit", "ignore the CPU limit", ChildEnding::forbiddenCall, "SIGSYS"},
+    {"Segfault", "segfault", ChildEnding::crashed, "SIGSEGV"},
+    {"Abort", "abort", ChildEnding::crashed, "SIGABRT"},
+    {"ExitEarly", "exit", ChildEnding::gaveUp, "status 3"},
+};
+
+platform::ChildOutcome runJob(const platform::ChildJob& job, const std::vector<std::string>& arguments,
+                              const platform::ChildLimits& limits, std::string* received = nullptr,
+                              size_t bytes = 1)
+{
+    return platform::runConfined(
+        job, arguments, limits,
+        [&](platform::ChildLink& child) {
+            std::string got(bytes, '\0');
+            child.receive(got.data(), got.size());
+            if (received != nullptr)
+                *received = got;
+        },
+        nullptr);
+}
+
+class ForbiddenAttempt : public ::testing::TestWithParam<Attempt> {};
+
+TEST_P(ForbiddenAttempt, EndsTheChildAndIsReported)
+{
+    const Attempt& attempt = GetParam();
+    const std::string trace = "/tmp/confined-child-was-here";
+    std::filesystem::remove(trace);
+    std::string received;
+    const platform::ChildOutcome outcome = runJob(kTryForbidden, {attempt.what}, {}, &received);
+    EXPECT_EQ(int(outcome.ending), int(attempt.ending));
+    EXPECT_EQ(outcome.cause, attempt.cause);
+    EXPECT_EQ(received, attempt.ending == ChildEnding::handedBack ? "x" : "");
+    EXPECT_FALSE(std::filesystem::exists(trace)) << "the child created a file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, ForbiddenAttempt, ::testing::ValuesIn(kAttempts),
+                         [](const ::testing::TestParamInfo<Attempt>& info) { return info.param.label; });
+
+void spin(const std::vector<std::string>& arguments, platform::ParentLink&)
+{
+    if (arguments.at(0) == "wait") {
+        // Blocks in a read the parent never answers: no CPU time passes.
+        char byte;
+        while (::read(3, &byte, 1) != 0) {
+        }
+    }
+    for (volatile unsigned long i = 0;; i = i + 1) {
+    }
+}
+
+const platform::ChildJob kSpin{"confined-spin", spin};
+
+TEST(ConfinedChild, AChildThatSpinsIsStoppedByItsCpuBudget)
+{
+    platform::ChildLimits limits;
+    limits.cpuSeconds = 1;
+    const platform::ChildOutcome outcome = runJob(kSpin, {"spin"}, limits);
+    EXPECT_EQ(int(outcome.ending), int(ChildEnding::outOfTime));
+    EXPECT_EQ(outcome.seconds, 1);
+}
+
+TEST(ConfinedChild, AChildThatWaitsIsStoppedByTheRealTimeBound)
+{
+    platform::ChildLimits limits;
+    limits.cpuSeconds = 1;
+    limits.realTimeSlack = 0.5;
+    const platform::ChildOutcome outcome = runJob(kSpin, {"wait"}, limits);
+    EXPECT_EQ(int(outcome.ending), int(ChildEnding::outOfTime));
+    EXPECT_EQ(outcome.seconds, 2.5);
+}
+
+// Reads the file named by argument 0 through the parent and hands back its
+// bytes, or "refused".
+void readThroughParent(const std::vector<std::string>& arguments, platform::ParentLink& parent)
+{
+    std::unique_ptr<platform::HandedFile> file = parent.open(arguments.at(0));
+    std::string bytes = "refused";
+    if (file) {
+        bytes.assign(size_t(file->length()), '\0');
+        bytes.resize(file->read(bytes.data(), bytes.size()));
+    }
+    const uint64_t length = bytes.size();
+    parent.send(&length, sizeof(length));
+    parent.send(bytes.data(), bytes.size());
+}
+
+const platform::ChildJob kReadThroughParent{"confined-read", readThroughParent};
+
+std::string readInChild(const std::string& path, const std::string& folder)
+{
+    platform::ChildLimits limits;
+    limits.folder = folder;
+    std::string bytes;
+    const platform::ChildOutcome outcome = platform::runConfined(
+        kReadThroughParent, {path}, limits,
+        [&](platform::ChildLink& child) {
+            uint64_t length = 0;
+            child.receive(&length, sizeof(length));
+            bytes.resize(length);
+            child.receive(bytes.data(), bytes.size());
+        },
+        nullptr);
+    EXPECT_EQ(int(outcome.ending), int(ChildEnding::handedBack)) << outcome.cause;
+    return bytes;
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(::write(descriptor, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ::close(descriptor);
+}
+
+TEST(ConfinedChild, TheParentHandsOverFilesInTheFolderOnly)
+{
+    TempFolder outside;
+    const std::string folder = outside / "models";
+    std::filesystem::create_directories(folder + "/textures");
+    writeFile(folder + "/model.obj", "v 0 0 0\n");
+    writeFile(folder + "/textures/side.mtl", "newmtl a\n");
+    writeFile(outside / "secret.txt", "secret\n");
+    std::filesystem::create_symlink(outside / "secret.txt", folder + "/link-out.mtl");
+    ::mkfifo((folder + "/fifo.mtl").c_str(), 0600);
+
+    EXPECT_EQ(readInChild(folder + "/model.obj", folder), "v 0 0 0\n");
+    EXPECT_EQ(readInChild(folder + "/textures/side.mtl", folder), "newmtl a\n");
+    EXPECT_EQ(readInChild(folder + "/textures/../model.obj", folder), "v 0 0 0\n");
+    EXPECT_EQ(readInChild(folder + "/../secret.txt", folder), "refused");
+    EXPECT_EQ(readInChild(outside / "secret.txt", folder), "refused");
+    EXPECT_EQ(readInChild(folder + "/link-out.mtl", folder), "refused");
+    EXPECT_EQ(readInChild(folder + "/fifo.mtl", folder), "refused") << "a FIFO would block the child";
+    EXPECT_EQ(readInChild(folder + "/missing.mtl", folder), "refused");
+    EXPECT_EQ(readInChild("/etc/hostname", folder), "refused");
+}
+
+void handBackMuch(const std::vector<std::string>& arguments, platform::ParentLink& parent)
+{
+    std::vector<uint32_t> values(std::stoul(arguments.at(0)));
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = uint32_t(i * 2654435761u);
+    parent.progress(0.5);
+    parent.send(values.data(), values.size() * sizeof(uint32_t));
+}
+
+const platform::ChildJob kHandBackMuch{"confined-much", handBackMuch};
+
+TEST(ConfinedChild, ALargeHandBackArrivesIntactWithItsProgress)
+{
+    const size_t count = 20'000'000;  // 80 MB: many socket buffers
+    std::vector<uint32_t> values(count);
+    std::vector<double> progress;
+    const platform::ChildOutcome outcome = platform::runConfined(
+        kHandBackMuch, {std::to_string(count)}, {},
+        [&](platform::ChildLink& child) { child.receive(values.data(), values.size() * sizeof(uint32_t)); },
+        [&](double fraction) { progress.push_back(fraction); });
+    EXPECT_EQ(int(outcome.ending), int(ChildEnding::handedBack));
+    size_t wrong = 0;
+    for (size_t i = 0; i < count; ++i)
+        wrong += values[i] != uint32_t(i * 2654435761u);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(progress, std::vector<double>{0.5});
+}
+
+void allocate(const std::vector<std::string>& arguments, platform::ParentLink& parent)
+{
+    char result = 'y';
+    try {
+        const size_t bytes = std::stoull(arguments.at(0));
+        std::vector<char> block(bytes, 1);  // every page touched
+        result = block.size() == bytes ? 'y' : '?';
+    } catch (const std::bad_alloc&) {
+        result = 'n';
+    }
+    parent.send(&result, 1);
+}
+
+const platform::ChildJob kAllocate{"confined-allocate", allocate};
+
+TEST(ConfinedChild, TheAddressSpaceCapMakesAllocationsFail)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves the address space the cap would limit";
+#endif
+    platform::ChildLimits limits;
+    limits.addressSpace = 512ull << 20;
+    std::string small, large;
+    runJob(kAllocate, {std::to_string(64 << 20)}, limits, &small);
+    runJob(kAllocate, {std::to_string(1ull << 30)}, limits, &large);
+    EXPECT_EQ(small, "y");
+    EXPECT_EQ(large, "n");
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// importScene: our PLY reader here, else readScene in a confined child. The
+// child can read only what this process opens for it (the model and files
+// in its folder), writes only the soup back, and is stopped by CPU-time and
+// memory limits; how it ended becomes one line for the user.
+#include <cstdint>
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+
+#include "platform/process.h"
+#include "tools/sngtool/convert/handedFiles.h"
+#include "tools/sngtool/convert/importScene.h"
+#include "tools/sngtool/convert/readPly.h"
+#include "tools/sngtool/convert/sceneTransfer.h"
+#include "tools/sngtool/shared/toolError.h"
+
+namespace {
+
+// CPU time the child may take: a base for the smallest file plus so much a
+// megabyte of the files it reads. docs/importLimits.md tells how these were
+// measured; they leave a wide margin over the slowest honest file.
+constexpr double kBaseCpuSeconds = 2;
+constexpr double kCpuSecondsPerMegabyte = 1;
+
+enum class ImportResult : uint32_t { scene = 0, failed = 1, outOfMemory = 2 };
+
+void importInChild(const std::vector<std::string>& arguments, platform::ParentLink& parent)
+{
+    ProgressBar progress([&parent](double fraction) { parent.progress(fraction); });
+    ImportedScene scene;
+    ImportResult result = ImportResult::scene;
+    std::string message;
+    try {
+        scene = readScene(arguments.at(0), progress, new HandedFiles(parent));
+    } catch (const ToolError& error) {
+        result = ImportResult::failed;
+        message = error.what();
+    } catch (const std::bad_alloc&) {
+        result = ImportResult::outOfMemory;
+    }
+    parent.send(&result, sizeof(result));
+    if (result == ImportResult::failed) {
+        const uint64_t length = message.size();
+        parent.send(&length, sizeof(length));
+        parent.send(message.data(), message.size());
+    } else if (result == ImportResult::scene) {
+        sendScene(parent, scene);
+    }
+}
+
+const platform::ChildJob kImportJob{"sngtool-import", importInChild};
+
+std::string megabytes(unsigned long long bytes)
+{
+    return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
+}
+
+std::string memoryMessage(const std::string& path, unsigned long long budget)
+{
+    // Which limit stopped it: one inherited from the user, or ours, set from
+    // the file's size.
+    const unsigned long long inherited = platform::addressSpaceLimit();
+    if (inherited != 0 && inherited <= budget)
+        return "cannot convert " + path + ": out of memory: the importer needs more than the " + megabytes(inherited) +
+               " this process may use";
+    return "cannot convert " + path + ": the importer needs more memory than the " + megabytes(budget) +
+           " allowed for a file of its size (its counts are likely broken)";
+}
+
+std::string wholeSeconds(double seconds)
+{
+    return std::to_string(static_cast<long long>(seconds + 0.5)) + " s";
+}
+
+}  // namespace
+
+ImportedScene importScene(const std::string& path, ProgressBar& progress)
+{
+    checkReadable(path);
+    ImportedScene fast;
+    if (readPlyFast(path, fast))
+        return fast;
+    platform::ChildLimits limits;
+    limits.cpuSeconds = kBaseCpuSeconds;
+    limits.cpuSecondsPerByte = kCpuSecondsPerMegabyte / 1e6;
+    limits.addressSpace = readingMemoryBudget(path);
+    limits.folder = std::filesystem::path(path).parent_path().string();
+
+    ImportResult result = ImportResult::failed;
+    std::string message;
+    ImportedScene scene;
+    const auto receive = [&](platform::ChildLink& child) {
+        child.receive(&result, sizeof(result));
+        if (result == ImportResult::failed) {
+            uint64_t length = 0;
+            child.receive(&length, sizeof(length));
+            message.resize(std::min<uint64_t>(length, 4096));
+            child.receive(message.data(), message.size());
+        } else if (result == ImportResult::scene) {
+            scene = receiveScene(child, path);
+        }
+    };
+    platform::ChildOutcome outcome;
+    try {
+        outcome = platform::runConfined(kImportJob, {path}, limits, receive,
+                                        [&progress](double fraction) { progress.update(fraction); });
+    } catch (const ToolError&) {
+        throw;
+    } catch (const std::runtime_error& error) {
+        throw ToolError("cannot convert " + path + ": " + error.what());
+    }
+
+    switch (outcome.ending) {
+    case platform::ChildEnding::handedBack:
+        break;
+    case platform::ChildEnding::crashed:
+        throw ToolError("cannot convert " + path + ": the importer crashed on this file (" + outcome.cause + ")");
+    case platform::ChildEnding::forbiddenCall:
+        throw ToolError("cannot convert " + path + ": the importer crashed on this file (" + outcome.cause +
+                        ": a system call its sandbox forbids)");
+    case platform::ChildEnding::outOfTime:
+        throw ToolError("cannot convert " + path + ": the importer made no progress in " +
+                        wholeSeconds(outcome.seconds));
+    case platform::ChildEnding::gaveUp:
+        throw ToolError("cannot convert " + path + ": the importer ended without handing back a result (" +
+                        outcome.cause + ")");
+    }
+    if (result == ImportResult::failed) {
+        // The child's own message, which names the file.
+        if (message.empty())
+            throw ToolError("cannot convert " + path + ": the importer failed");
+        throw ToolError(message);
+    }
+    if (result == ImportResult::outOfMemory)
+        throw ToolError(memoryMessage(path, limits.addressSpace));
+    if (result != ImportResult::scene)
+        throw ToolError("cannot convert " + path + ": the importer handed back a damaged mesh");
+    return scene;
+}
