@@ -17,10 +17,11 @@
 namespace {
 
 // CPU time the child may take: a base for the smallest file plus so much a
-// megabyte of the files it reads. docs/importLimits.md tells how these were
-// measured; they leave a wide margin over the slowest honest file.
+// megabyte of the files it reads. The slowest honest file is one of shapes
+// the importer tessellates (NFF spheres: 20 million triangles from 100 kB in
+// 7 s, 69 s a megabyte); docs/importLimits.md tells how it was measured.
 constexpr double kBaseCpuSeconds = 2;
-constexpr double kCpuSecondsPerMegabyte = 1;
+constexpr double kCpuSecondsPerMegabyte = 250;
 
 enum class ImportResult : uint32_t { scene = 0, failed = 1, outOfMemory = 2 };
 
