@@ -180,37 +180,6 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     return static_cast<int>(status);
 }
 
-// A job object holding this process, with a limit on the memory it commits:
-// an allocation past it fails, as past RLIMIT_AS on Linux. A process cannot
-// leave its job, so the destructor lifts the limit instead.
-MemoryCap::MemoryCap(unsigned long long bytes)
-{
-    const HANDLE job = CreateJobObjectW(nullptr, nullptr);
-    if (job == nullptr)
-        return;
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
-    limits.ProcessMemoryLimit = static_cast<SIZE_T>(bytes);
-    if (SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits)) &&
-        AssignProcessToJobObject(job, GetCurrentProcess())) {
-        previous_ = reinterpret_cast<unsigned long long>(job);
-        applied_ = true;
-        return;
-    }
-    CloseHandle(job);
-}
-
-MemoryCap::~MemoryCap()
-{
-    if (!applied_)
-        return;
-    const HANDLE job = reinterpret_cast<HANDLE>(previous_);
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
-    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
-    CloseHandle(job);
-}
-
 unsigned long long physicalMemory()
 {
     MEMORYSTATUSEX status{};

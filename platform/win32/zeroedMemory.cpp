@@ -21,6 +21,12 @@ void releaseZeroed(void* block, size_t)
         VirtualFree(block, 0, MEM_RELEASE);
 }
 
+void preferHugePages(void*, size_t)
+{
+    // Large pages on Windows need the lock-pages privilege, which a user
+    // rarely holds: small pages it is.
+}
+
 uint64_t memoryCapacity()
 {
     // The commit limit: physical memory plus the page files.

@@ -3,7 +3,6 @@
 // in its folder), writes only the soup back, and is stopped by CPU-time and
 // memory limits; how it ended becomes one line for the user.
 #include <cstdint>
-#include <filesystem>
 #include <new>
 #include <stdexcept>
 
@@ -13,6 +12,7 @@
 #include "tools/sngtool/convert/readPly.h"
 #include "tools/sngtool/convert/sceneTransfer.h"
 #include "tools/sngtool/shared/toolError.h"
+#include "tools/sngtool/shared/utf8Path.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ ImportedScene importScene(const std::string& path, ProgressBar& progress)
     limits.cpuSeconds = kBaseCpuSeconds;
     limits.cpuSecondsPerByte = kCpuSecondsPerMegabyte / 1e6;
     limits.addressSpace = readingMemoryBudget(path);
-    limits.folder = std::filesystem::path(path).parent_path().string();
+    limits.folder = utf8Text(utf8Path(path).parent_path());
 
     ImportResult result = ImportResult::failed;
     std::string message;
