@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <linux/openat2.h>
 #include <poll.h>
+#include <set>
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -257,7 +258,7 @@ struct ChildMisbehaved {}; // a frame no honest child sends
 // Opens `path` for the child if it lies in `folder` or below: relative to
 // the folder, with the kernel refusing any step (a link, "..") that leads
 // out of it. Returns the descriptor or -errno.
-int openBeneath(int folder, const fs::path& folderPath, const std::string& path, uint64_t& length)
+int openBeneath(int folder, const fs::path& folderPath, const std::string& path, struct stat& status)
 {
     std::error_code error;
     const fs::path absolute = fs::absolute(path, error).lexically_normal();
@@ -278,12 +279,10 @@ int openBeneath(int folder, const fs::path& folderPath, const std::string& path,
     }
     if (descriptor < 0)
         return -errno;
-    struct stat status{};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
         return -ENODEV;  // a FIFO or device could block or never end
     }
-    length = uint64_t(status.st_size);
     return descriptor;
 }
 
@@ -410,10 +409,12 @@ private:
         std::string path(length, '\0');
         readExactly(path.data(), length);
         OpenReply reply{};
+        struct stat status{};
         const int descriptor = path.find('\0') == std::string::npos && folder_ >= 0
-                                   ? openBeneath(folder_, folderPath_, path, reply.length)
+                                   ? openBeneath(folder_, folderPath_, path, status)
                                    : -EACCES;
         reply.error = descriptor < 0 ? -descriptor : 0;
+        reply.length = descriptor < 0 ? 0 : uint64_t(status.st_size);
         iovec part{&reply, sizeof(reply)};
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
         msghdr message{};
@@ -433,7 +434,8 @@ private:
             ::close(descriptor);
         if (sent != sizeof(reply))
             throw ChildVanished{};
-        if (descriptor >= 0) {
+        // A file opened again (assimp asks whether it exists first) counts once.
+        if (descriptor >= 0 && handed_.insert({status.st_dev, status.st_ino}).second) {
             handedBytes_ += reply.length;
             setBudget();
         }
@@ -446,6 +448,7 @@ private:
     Clock::time_point start_;
     fs::path folderPath_;
     int folder_ = -1;
+    std::set<std::pair<dev_t, ino_t>> handed_;
     uint64_t handedBytes_ = 0;
     uint64_t dataLeft_ = 0;
     double cpuBudget_ = 0;
