@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "platform/linux/sandboxFilter.h"
+#include "platform/linux/sanitizerBuild.h"
 
 namespace platform {
 
@@ -178,8 +179,8 @@ void resetSignals()
         void (*restorer)();
         uint64_t mask;
     } defaultAction{SIG_DFL, 0, nullptr, 0};
-    for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGXCPU, SIGSYS, SIGPIPE, SIGTERM, SIGHUP,
-                             SIGINT, SIGQUIT, SIGALRM})
+    for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGXCPU, SIGSYS, SIGPIPE, SIGXFSZ, SIGTERM,
+                             SIGHUP, SIGINT, SIGQUIT, SIGALRM})
         ::syscall(SYS_rt_sigaction, signal, &defaultAction, nullptr, sizeof(defaultAction.mask));
     sigset_t none;
     sigemptyset(&none);
@@ -215,7 +216,7 @@ rlim_t wholeSeconds(double seconds)
     // The parent raises the soft limit as it hands over files; the child
     // cannot, nor ignore the signal, under its filter.
     setLimit(RLIMIT_CPU, wholeSeconds(limits.cpuSeconds), RLIM_INFINITY);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(SNGVIEW_ADDRESS_SANITIZER)
     if (limits.addressSpace > 0)
         setLimit(RLIMIT_AS, limits.addressSpace, RLIM_INFINITY);
 #endif
@@ -230,7 +231,7 @@ rlim_t wholeSeconds(double seconds)
     }
     ::dup2(nullDevice, STDIN_FILENO);
     ::dup2(nullDevice, STDOUT_FILENO);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(SNGVIEW_ADDRESS_SANITIZER)
     ::dup2(nullDevice, STDERR_FILENO);
 #endif
     ::close_range(kLinkDescriptor + 1, ~0u, 0);

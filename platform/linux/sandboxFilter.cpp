@@ -2,6 +2,7 @@
 // answering its parent, and memory. Opening, writing files, mapping code,
 // starting programs and signalling other processes all end it.
 #include "platform/linux/sandboxFilter.h"
+#include "platform/linux/sanitizerBuild.h"
 
 #include <csignal>
 #include <cstring>
@@ -13,6 +14,14 @@
 namespace platform {
 
 namespace {
+
+// A condition on argument `index` of a call (libseccomp's SCMP_A macros,
+// spelled out so that every field is set).
+scmp_arg_cmp argument(unsigned index, scmp_compare compare, uint64_t value, uint64_t mask = 0)
+{
+    return compare == SCMP_CMP_MASKED_EQ ? scmp_arg_cmp{index, compare, mask, value}
+                                         : scmp_arg_cmp{index, compare, value, 0};
+}
 
 class Filter {
 public:
@@ -58,28 +67,28 @@ bool enterSandbox(int link, std::string& reason)
     // Writing: back to the parent, and the null device glibc's fatal
     // messages go to.
     for (const int descriptor : {link, STDOUT_FILENO, STDERR_FILENO}) {
-        filter.allowIf(SCMP_SYS(write), SCMP_A0(SCMP_CMP_EQ, unsigned(descriptor)));
-        filter.allowIf(SCMP_SYS(writev), SCMP_A0(SCMP_CMP_EQ, unsigned(descriptor)));
+        filter.allowIf(SCMP_SYS(write), argument(0, SCMP_CMP_EQ, unsigned(descriptor)));
+        filter.allowIf(SCMP_SYS(writev), argument(0, SCMP_CMP_EQ, unsigned(descriptor)));
     }
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SNGVIEW_ADDRESS_SANITIZER)
     // A sanitizer build's checks probe memory by writing it into a pipe of
     // their own, and its exit takes down its signal stack.
     filter.allow({SCMP_SYS(pipe2), SCMP_SYS(write), SCMP_SYS(sigaltstack)});
 #endif
-    filter.allowIf(SCMP_SYS(sendmsg), SCMP_A0(SCMP_CMP_EQ, unsigned(link)));
-    filter.allowIf(SCMP_SYS(recvmsg), SCMP_A0(SCMP_CMP_EQ, unsigned(link)));
+    filter.allowIf(SCMP_SYS(sendmsg), argument(0, SCMP_CMP_EQ, unsigned(link)));
+    filter.allowIf(SCMP_SYS(recvmsg), argument(0, SCMP_CMP_EQ, unsigned(link)));
     // Memory, never executable: injected code stays data.
     filter.allow({SCMP_SYS(brk), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(madvise)});
-    filter.allowIf(SCMP_SYS(mmap), SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0));
-    filter.allowIf(SCMP_SYS(mprotect), SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0));
+    filter.allowIf(SCMP_SYS(mmap), argument(2, SCMP_CMP_MASKED_EQ, 0, PROT_EXEC));
+    filter.allowIf(SCMP_SYS(mprotect), argument(2, SCMP_CMP_MASKED_EQ, 0, PROT_EXEC));
     // Locks, clocks, and ending: exit, or abort() raising a signal at itself.
     filter.allow({SCMP_SYS(futex), SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(getrandom),
                   SCMP_SYS(sched_yield), SCMP_SYS(exit), SCMP_SYS(exit_group), SCMP_SYS(rt_sigreturn),
                   SCMP_SYS(rt_sigprocmask), SCMP_SYS(getpid), SCMP_SYS(gettid)});
     // abort() resets its own signal's action; no other handler may change, so
     // the CPU-time signal cannot be ignored.
-    filter.allowIf(SCMP_SYS(rt_sigaction), SCMP_A0(SCMP_CMP_EQ, unsigned(SIGABRT)));
-    filter.allowIf(SCMP_SYS(tgkill), SCMP_A0(SCMP_CMP_EQ, unsigned(::getpid())));
+    filter.allowIf(SCMP_SYS(rt_sigaction), argument(0, SCMP_CMP_EQ, unsigned(SIGABRT)));
+    filter.allowIf(SCMP_SYS(tgkill), argument(0, SCMP_CMP_EQ, unsigned(::getpid())));
     if (!filter) {
         reason = std::string("cannot build the system-call filter: ") + std::strerror(-filter.failure());
         return false;
