@@ -182,24 +182,33 @@ uint32_t neighbourAcross(const MeshTopology& topology, uint32_t triangle, int ed
 {
     const uint32_t* v = &topology.vertexOf[size_t(triangle) * 3];
     const uint32_t from = v[edge], to = v[(edge + 1) % 3];
+    // The triangles at both ends, from the two sorted rings side by side.
+    const uint32_t* a = topology.ring.data() + topology.ringStart[from];
+    const uint32_t* aEnd = topology.ring.data() + topology.ringStart[from + 1];
+    const uint32_t* b = topology.ring.data() + topology.ringStart[to];
+    const uint32_t* bEnd = topology.ring.data() + topology.ringStart[to + 1];
     uint32_t found = kNoNeighbour;
-    for (uint32_t i = topology.ringStart[from]; i < topology.ringStart[from + 1]; ++i) {
-        const uint32_t other = topology.ring[i];
-        if (other == triangle)
-            continue;
-        const uint32_t* w = &topology.vertexOf[size_t(other) * 3];
-        for (int k = 0; k < 3; ++k) {
-            if (w[k] != from)
+    while (a != aEnd && b != bEnd) {
+        if (*a < *b) {
+            ++a;
+        } else if (*b < *a) {
+            ++b;
+        } else {
+            const uint32_t other = *a;
+            ++a, ++b;
+            if (other == triangle)
                 continue;
-            const bool forward = w[(k + 1) % 3] == to, backward = w[(k + 2) % 3] == to;
-            if (!forward && !backward)
-                break;
             if (found != kNoNeighbour)
                 return kNoNeighbour;  // three or more triangles at one edge
             found = other;
-            sameDirection = forward;
-            break;
         }
+    }
+    if (found == kNoNeighbour)
+        return found;
+    const uint32_t* w = &topology.vertexOf[size_t(found) * 3];
+    for (int k = 0; k < 3; ++k) {
+        if (w[k] == from)
+            sameDirection = w[(k + 1) % 3] == to;
     }
     return found;
 }
