@@ -234,7 +234,12 @@ rlim_t wholeSeconds(double seconds)
 #if !defined(SNGVIEW_ADDRESS_SANITIZER)
     ::dup2(nullDevice, STDERR_FILENO);
 #endif
-    ::close_range(kLinkDescriptor + 1, ~0u, 0);
+    if (::close_range(kLinkDescriptor + 1, ~0u, 0) != 0) {
+        // A kernel before 5.9, or a container's filter that refuses the call.
+        const long last = std::min(::sysconf(_SC_OPEN_MAX), 65536L);
+        for (int descriptor = kLinkDescriptor + 1; descriptor < last; ++descriptor)
+            ::close(descriptor);
+    }
 
     std::string reason;
     if (!enterSandbox(kLinkDescriptor, reason)) {
@@ -270,8 +275,9 @@ int openBeneath(int folder, const fs::path& folderPath, const std::string& path,
     how.flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     int descriptor = int(::syscall(SYS_openat2, folder, inside.c_str(), &how, sizeof(how)));
-    if (descriptor < 0 && errno == ENOSYS) {
-        // Kernels before 5.6: resolve the links first, then check again.
+    if (descriptor < 0 && (errno == ENOSYS || errno == EPERM)) {
+        // Kernels before 5.6, or a container's filter that refuses the call:
+        // resolve the links first, then check again.
         const fs::path real = fs::weakly_canonical(absolute, error);
         const fs::path realInside = real.lexically_relative(fs::canonical(folderPath, error));
         if (error || realInside.empty() || *realInside.begin() == "..")
