@@ -1,6 +1,7 @@
 """How the real viewer ends: Esc and closing the window through the window
 manager end it with status 0; a position file too short for one vertex and a
-missing display end it with status 1 and a message saying why."""
+missing display end it with status 1 and a message saying why. Under Wine the
+message names the file as the Windows program sees it, on drive Z:."""
 
 import os
 import subprocess
@@ -8,7 +9,7 @@ import time
 import unittest
 
 from sceneGeometry import small_triangle
-from viewerRun import ViewerCase, viewer_binary
+from viewerRun import ViewerCase, native_path, under_wine, viewer_binary, viewer_command
 
 
 class Ending(ViewerCase):
@@ -43,7 +44,7 @@ class Ending(ViewerCase):
         viewer = self.start_viewer(short_positions)
         self.assertEqual(viewer.wait_exit(timeout=10), 1)
         message = viewer.stderr()
-        self.assertIn(os.path.join(viewer.folder, "Vertices.sng"), message)
+        self.assertIn(native_path(os.path.join(viewer.folder, "Vertices.sng")), message)
         self.assertEqual(len(message.strip().splitlines()), 1, message)
         with open(os.path.join(viewer.folder, "Vertices.sng"), "rb") as f:
             self.assertEqual(f.read(), bytes(6), "the file must stay as it was")
@@ -52,10 +53,13 @@ class Ending(ViewerCase):
 class NoDisplay(unittest.TestCase):
     def test_no_display_ends_with_status_1_and_a_message(self):
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        result = subprocess.run([viewer_binary()], env=env, stdin=subprocess.DEVNULL,
-                                capture_output=True, text=True, timeout=10)
+        result = subprocess.run(viewer_command(viewer_binary()), env=env, stdin=subprocess.DEVNULL,
+                                capture_output=True, text=True, timeout=20)
         self.assertEqual(result.returncode, 1)
-        self.assertRegex(result.stderr, r"^sngview: .*display")
+        # Under Wine no window can be made without an X display; Win32 says
+        # only that, not why.
+        self.assertRegex(result.stderr, r"^sngview: .*window" if under_wine() else r"^sngview: .*display")
+        self.assertEqual(len(result.stderr.strip().splitlines()), 1, result.stderr)
         self.assertEqual(result.stdout, "")
 
 

@@ -1,9 +1,15 @@
 """One run of the real viewer: a folder of its own holding a copy of the
 binary and the fixture mesh files (the viewer reads the folder it runs
-from), the process, and its window as the window manager shows it."""
+from), the process, and its window as the window manager shows it.
+
+SNGVIEW names the viewer: the Linux `sngview`, or the Windows `sngview.exe`,
+which runs under Wine (the loader named by WINE, in the Wine session that
+scripts/wineSession sets up) and whose window is also asked of Win32 itself
+through the helper named by WINDOW_INFO."""
 
 import os
 import shutil
+import subprocess
 import tempfile
 import time
 import unittest
@@ -24,19 +30,58 @@ def viewer_binary():
     return path
 
 
+def under_wine():
+    return viewer_binary().lower().endswith(".exe")
+
+
+def wine_loader():
+    loader = os.environ.get("WINE")
+    if not loader or not os.access(loader, os.X_OK):
+        raise E2eError("WINE must name the wine loader (scripts/wineSession sets it)")
+    return loader
+
+
+def viewer_command(binary):
+    return [wine_loader(), binary] if under_wine() else [binary]
+
+
+def windows_path(path):
+    """A path as a program under Wine sees it: the Unix root is drive Z:."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def native_path(path):
+    """A path as the viewer under test names it in its messages."""
+    return windows_path(path) if under_wine() else path
+
+
+def parse_window_info(line):
+    """The helper's line as a dict: the rectangles and the frame as tuples,
+    the styles read as hexadecimal, the rest as numbers."""
+    words, info = line.split(), {}
+    while words:
+        name = words.pop(0)
+        count = 4 if name in ("outer", "client", "frame") else 1
+        base = 16 if name.lower().endswith("style") else 10
+        numbers = tuple(int(word, base) for word in words[:count])
+        del words[:count]
+        info[name] = numbers if count > 1 else numbers[0]
+    return info
+
+
 class Viewer:
     def __init__(self, session, write_fixture):
         self.session = session
         self.folder = tempfile.mkdtemp(prefix="case-", dir=session.folder)
-        self.binary = os.path.join(self.folder, "sngview")
+        self.binary = os.path.join(self.folder, os.path.basename(viewer_binary()))
         shutil.copy2(viewer_binary(), self.binary)
         write_fixture(self.folder)
         self._stdout = open(os.path.join(self.folder, "stdout"), "wb")
         self._stderr = open(os.path.join(self.folder, "stderr"), "wb")
         # Started from another folder, so a viewer that read the working
         # directory instead of its own would find no mesh.
-        self.process = session.spawn([self.binary], stdout=self._stdout, stderr=self._stderr,
-                                     cwd=session.folder)
+        self.process = session.spawn(viewer_command(self.binary), stdout=self._stdout,
+                                     stderr=self._stderr, cwd=session.folder)
         self.window = None
 
     def stop(self):
@@ -72,7 +117,7 @@ class Viewer:
                     return window
             return None
         self.window = wait_until(mapped, timeout, "the viewer's window to be mapped")
-        wait_until(lambda: self.frame_geometry()[:2] == (0, 0), 5, "the frame to be placed")
+        wait_until(lambda: (self.outer_rect() or ())[:2] == (0, 0), 5, "the window to be placed")
         if first_frame:
             background = [round(255 * c) for c in BACKGROUND]
             wait_until(lambda: all(abs(a - b) <= 1 for a, b in zip(self.grab().pixel(0, 0), background)),
@@ -97,6 +142,36 @@ class Viewer:
 
     def frame_geometry(self):
         return self.session.geometry(self.session.frame_of(self.window))
+
+    def win32_window(self):
+        """What Win32 says of the window (see win32/windowInfo.cpp), or None
+        while it has no visible one."""
+        helper = os.environ.get("WINDOW_INFO")
+        if not helper:
+            raise E2eError("WINDOW_INFO must name the windowInfo.exe helper")
+        result = subprocess.run([wine_loader(), helper, windows_path(self.binary)], env=self.session.env,
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=20)
+        return parse_window_info(result.stdout) if result.returncode == 0 else None
+
+    def outer_rect(self):
+        """(x, y, width, height) of the window's outer rectangle, frame and
+        caption included. On X that is the window manager's frame; under Wine
+        it is the Win32 window rectangle: Wine leaves the frame to the X
+        window manager, whose own frame around the window is not the
+        program's to judge. None while it cannot be told."""
+        if not under_wine():
+            return self.frame_geometry()[:4]
+        info = self.win32_window()
+        return info["outer"] if info else None
+
+    def frame_insets(self):
+        """(left, top, right, bottom): what the frame and caption take of the
+        outer rectangle. On X the window manager's frame extents; under Wine
+        Win32's frame metrics for the window's style."""
+        if not under_wine():
+            left, right, top, bottom = self.session.cardinals(self.window, "_NET_FRAME_EXTENTS")
+            return left, top, right, bottom
+        return self.win32_window()["frame"]
 
     def grab(self):
         return windowImage.grab(self.session, self.window)

@@ -63,9 +63,9 @@ class WindowStates(ViewerCase):
         time.sleep(0.5)
         self.assertTrue(viewer.running(), "the viewer runs on while minimized")
         self.session.xdotool("windowactivate", str(viewer.window))
-        # Openbox animates the restore; it ends with the frame back in place.
-        wait_until(lambda: viewer.frame_geometry() == (0, 0, *OUTER_SIZE, "IsViewable"), 5,
-                   "the window to be restored where it was")
+        # Openbox animates the restore; it ends with the window back in place.
+        wait_until(lambda: viewer.frame_geometry()[4] == "IsViewable" and
+                   viewer.outer_rect() == (0, 0, *OUTER_SIZE), 5, "the window to be restored where it was")
         self.check_view(viewer, size)
 
     def test_maximize_by_double_click_on_the_title_bar(self):
@@ -81,7 +81,9 @@ class WindowStates(ViewerCase):
     def test_resize_by_dragging_the_frame_corner(self):
         viewer = self.start()
         old = viewer.client_geometry()[2:4]
-        corner_x, corner_y = OUTER_SIZE[0] - 2, OUTER_SIZE[1] - 2
+        # Just inside the bottom-right corner of the window manager's frame.
+        frame_x, frame_y, frame_width, frame_height, _ = viewer.frame_geometry()
+        corner_x, corner_y = frame_x + frame_width - 2, frame_y + frame_height - 2
 
         def drag_corner():
             self.session.xdotool("mousemove", str(corner_x), str(corner_y), "mousedown", "1",
