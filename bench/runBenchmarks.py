@@ -6,8 +6,10 @@ shuffled rounds inside one run, because the machine is shared and noisy.
 
 The viewer is measured as shipped: the frame counter is preloaded into it and
 ends it after a frame budget; nothing in the viewer is changed or configured.
+With --windows, sngview.exe of that Windows build runs under Wine (in the Wine
+session of scripts/wineSession) against the Linux sngview on the same meshes.
 Usage: runBenchmarks.py BUILD_DIR [--smoke] [--rounds N] [--sizes 30k,300k,...]
-                         [--only frames,load,startup,conversion]
+                         [--only frames,load,startup,wine,conversion] [--windows DIR]
 """
 import argparse
 import gzip
@@ -22,11 +24,14 @@ import tempfile
 import time
 
 # The parts of a run, in order, and the method that measures each.
-PARTS = {"frames": "frame_rate", "load": "load", "startup": "startup", "conversion": "conversion"}
+PARTS = {"frames": "frame_rate", "load": "load", "startup": "startup", "wine": "wine",
+         "conversion": "conversion"}
 SIZES = {"30k": 30_000, "300k": 300_000, "3M": 3_000_000, "12M": 12_000_000}
 MESH_FILES = ("Vertices.sng", "Normals.sng", "Colors.sng")
 # Thread counts of the software renderer: its own choice, then 2 and 1.
 THREADS = (None, 2, 1)
+# The Linux and the Windows viewer, both counted at glXSwapBuffers.
+WINE_PAIR = ("sngview", "sngview.exe")
 
 
 def log(message):
@@ -34,8 +39,9 @@ def log(message):
 
 
 class Bench:
-    def __init__(self, build, data, smoke, rounds, sizes, display):
+    def __init__(self, build, data, smoke, rounds, sizes, display, windows=None):
         self.build = build
+        self.windows = windows
         self.data = data
         self.smoke = smoke
         self.rounds = rounds
@@ -44,6 +50,7 @@ class Bench:
         self.viewer = os.path.join(build, "sngview")
         self.reference = os.path.join(build, "bench", "referenceRenderer")
         self.counter = os.path.join(build, "bench", "libframeCounter.so")
+        self.glx_counter = os.path.join(build, "bench", "libglxFrameCounter.so")
         self.load_bench = os.path.join(build, "bench", "loadBench")
         self.make_mesh = os.path.join(build, "bench", "makeBenchMesh")
         self.out = os.path.join(data, "frameCounter.out")
@@ -63,8 +70,13 @@ class Bench:
         if not os.path.exists(vertices) or os.path.getsize(vertices) != 12 * count:
             log(f"generating the {name} mesh")
             subprocess.run([self.make_mesh, folder, str(count)], check=True)
-        shutil.copy2(self.viewer, os.path.join(folder, "sngview"))
+        self.copy_viewers(folder)
         return folder
+
+    def copy_viewers(self, folder):
+        shutil.copy2(self.viewer, os.path.join(folder, "sngview"))
+        if self.windows:
+            shutil.copy2(os.path.join(self.windows, "sngview.exe"), os.path.join(folder, "sngview.exe"))
 
     def default_folder(self):
         """The viewer's default scene: the mesh files beside the built viewer."""
@@ -74,7 +86,7 @@ class Bench:
         os.makedirs(folder, exist_ok=True)
         for name in MESH_FILES:
             shutil.copy2(os.path.join(self.build, name), folder)
-        shutil.copy2(self.viewer, os.path.join(folder, "sngview"))
+        self.copy_viewers(folder)
         return folder
 
     def warm(self, folder):
@@ -84,8 +96,10 @@ class Bench:
     # --- one measured run ---------------------------------------------------
 
     def command(self, program, folder):
-        if program == "viewer":
+        if program in ("viewer", "sngview"):
             return [os.path.join(folder, "sngview")]
+        if program == "sngview.exe":
+            return [os.environ["WINE"], os.path.join(folder, "sngview.exe")]
         if program == "vbo":
             return [self.reference, folder, "--vbo"]
         return [self.reference, folder]
@@ -93,7 +107,8 @@ class Bench:
     def run_frames(self, program, folder, threads, warmup, frames, seconds_ms):
         """Runs a program with the frame counter; returns frames a second,
         main-thread CPU ms a frame, seconds to the first swap and peak RSS."""
-        env = dict(os.environ, DISPLAY=self.display, LD_PRELOAD=self.counter,
+        counter = self.glx_counter if program in WINE_PAIR else self.counter
+        env = dict(os.environ, DISPLAY=self.display, LD_PRELOAD=counter,
                    BENCH_OUT=self.out, BENCH_WARMUP=str(warmup), BENCH_FRAMES=str(frames),
                    BENCH_SECONDS_MS=str(seconds_ms))
         env.pop("LP_NUM_THREADS", None)
@@ -229,6 +244,47 @@ class Bench:
                               f"{statistics.median(times['viewer']):.3f} s",
                               f"{statistics.median(times['reference']):.3f} s",
                               spread(ratios), "", "met" if statistics.median(ratios) <= 1.1 else "MISSED"))
+
+    # --- the Windows viewer under Wine ---------------------------------------
+
+    def wine(self):
+        """sngview.exe under Wine against the Linux sngview on the same
+        meshes: frames at the renderer's own thread count, and the start-up
+        with the default scene. Both are counted at glXSwapBuffers, where
+        Wine's WGL and GLFW meet; the CPU is that of the swapping thread."""
+        if not self.windows:
+            log("no Windows build named (--windows): the Wine rows are left out")
+            return
+        for name in self.sizes:
+            folder = self.mesh_folder(name)
+            self.warm(folder)
+            results = self.paired(lambda p: self.run_frames(p, folder, None, *self.frame_budget()))
+            log(f"wine frames {name}: " + ", ".join(
+                f"{p} {statistics.median(r[0] for r in results[p]):.1f} fps" for p in WINE_PAIR))
+            wine, linux = results["sngview.exe"], results["sngview"]
+            self.rows.append(("frames", name, "default", "sngview.exe under Wine / sngview",
+                              f"{statistics.median(r[0] for r in wine):.2f}",
+                              f"{statistics.median(r[0] for r in linux):.2f}",
+                              spread([w[0] / l[0] for w, l in zip(wine, linux)]),
+                              spread([w[1] / l[1] for w, l in zip(wine, linux)]), ""))
+        folder = self.default_folder() or self.mesh_folder(self.sizes[0])
+        scene = "default" if folder.endswith("default") else self.sizes[0]
+        self.warm(folder)
+        times = self.paired(lambda p: self.run_frames(p, folder, None, 1, 0, 0)[2])
+        wine, linux = times["sngview.exe"], times["sngview"]
+        log(f"wine start-up {scene}: sngview.exe {statistics.median(wine):.3f} s, "
+            f"sngview {statistics.median(linux):.3f} s")
+        self.rows.append(("start-up", scene, "default", "sngview.exe under Wine / sngview",
+                          f"{statistics.median(wine):.3f} s", f"{statistics.median(linux):.3f} s",
+                          spread([w / l for w, l in zip(wine, linux)]), "", ""))
+
+    def paired(self, measure):
+        """Each program of the Wine pair measured once a round, in shuffled order."""
+        results = {p: [] for p in WINE_PAIR}
+        for _ in range(self.rounds):
+            for program in random.sample(WINE_PAIR, len(WINE_PAIR)):
+                results[program].append(measure(program))
+        return results
 
     # --- conversion ---------------------------------------------------------
 
@@ -377,6 +433,11 @@ def start_display():
     return server, ":" + number
 
 
+def wine_version():
+    return subprocess.run([os.environ["WINE"], "--version"], capture_output=True,
+                          text=True).stdout.strip()
+
+
 def machine(bench):
     env = dict(os.environ, DISPLAY=bench.display)
     renderer = subprocess.run([bench.reference, "--renderer"], env=env, capture_output=True,
@@ -387,8 +448,9 @@ def machine(bench):
             if line.startswith("model name"):
                 cpu = line.split(":", 1)[1].strip()
                 break
+    wine = f", Wine: {wine_version()}" if bench.windows else ""
     return (f"{os.cpu_count()} cores ({cpu}), {platform.system()} {platform.release()}, "
-            f"GL renderer: {renderer}")
+            f"GL renderer: {renderer}{wine}")
 
 
 def main():
@@ -399,6 +461,8 @@ def main():
     parser.add_argument("--sizes", help="comma-separated, from " + ",".join(SIZES))
     parser.add_argument("--data", help="folder for the generated meshes (default BUILD/bench-data)")
     parser.add_argument("--only", help="comma-separated, from " + ",".join(PARTS))
+    parser.add_argument("--windows", help="a Windows build (scripts/windows): adds sngview.exe under "
+                                          "Wine against sngview; needs a Wine session (scripts/wineSession)")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     sizes = args.sizes.split(",") if args.sizes else (["30k"] if args.smoke else list(SIZES))
@@ -410,6 +474,12 @@ def main():
     for part in parts:
         if part not in PARTS:
             parser.error(f"unknown part {part}; the parts are " + ",".join(PARTS))
+    windows = os.path.abspath(args.windows) if args.windows else None
+    if windows is not None:
+        if not os.path.isfile(os.path.join(windows, "sngview.exe")):
+            parser.error(f"no sngview.exe in {windows} (scripts/windows builds it)")
+        if not os.access(os.environ.get("WINE", ""), os.X_OK):
+            parser.error("--windows needs a Wine session: run under scripts/wineSession (bench/run does)")
     data = os.path.abspath(args.data) if args.data else os.path.join(build, "bench-data")
     if args.smoke and not args.data:
         data = tempfile.mkdtemp(prefix="sngview-bench-")
@@ -418,7 +488,7 @@ def main():
     server, display = start_display()
     started = time.monotonic()
     try:
-        bench = Bench(build, data, args.smoke, rounds, sizes, display)
+        bench = Bench(build, data, args.smoke, rounds, sizes, display, windows)
         if args.rounds:
             bench.conversion_rounds = args.rounds
         header = machine(bench)

@@ -1,7 +1,9 @@
 """The overlay of the real viewer: the vertex count at the bottom left, 10
 pixels from the left edge, and the frame rate at the bottom right, 90 pixels
 from the right edge, both on a baseline 15 pixels above the bottom, read cell
-by cell against the X server's 9x15 font."""
+by cell against the X server's 9x15 font. The decimal separator follows the
+user's locale: on Linux the C library's, under Wine the regional settings in
+the registry."""
 
 import os
 import subprocess
@@ -9,7 +11,7 @@ import time
 import unittest
 
 import overlayText
-from viewerRun import ViewerCase
+from viewerRun import ViewerCase, under_wine, wine_loader
 
 
 def positions_of_length(length):
@@ -56,7 +58,30 @@ class Overlay(ViewerCase):
         self.assertRegex(right, r"^fps (\d+\.\d|\d{6})$")
         self.assertNotEqual(right, "fps 0.0")
 
+    def set_win32_decimal_separator(self, separator):
+        """Sets the separator of the user's regional settings in the Wine
+        session's registry, where Windows keeps them, until the case ends.
+        (Wine seeds them from a program's Unix locale, but programs of one
+        session share them, so a separator set that way can be undone by
+        the next program that starts.)"""
+        key, wine = r"HKCU\Control Panel\International", wine_loader()
+        before = subprocess.run([wine, "reg", "query", key, "/v", "sDecimal"], env=self.session.env,
+                                capture_output=True, text=True, timeout=30).stdout.split()
+        old = before[before.index("REG_SZ") + 1] if "REG_SZ" in before[:-1] else None
+        subprocess.run([wine, "reg", "add", key, "/v", "sDecimal", "/d", separator, "/f"],
+                       env=self.session.env, capture_output=True, timeout=30, check=True)
+        restore = ["/d", old, "/f"] if old else ["/f"]
+        self.addCleanup(subprocess.run, [wine, "reg", "add" if old else "delete", key, "/v", "sDecimal",
+                                         *restore], env=self.session.env, capture_output=True, timeout=30)
+
     def test_decimal_separator_follows_the_users_locale(self):
+        if under_wine():
+            self.set_win32_decimal_separator(",")
+            viewer = self.start_viewer(positions_of_length(36))
+            viewer.wait_window()
+            time.sleep(1)
+            self.assertRegex(self.texts(viewer)[1], r"^fps \d+,\d$")
+            return
         locale = german_locale()
         if locale is None:
             self.skipTest("no German locale here (scripts/test generates one)")
