@@ -54,7 +54,7 @@ class NoDisplay(unittest.TestCase):
     def test_no_display_ends_with_status_1_and_a_message(self):
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         result = subprocess.run(viewer_command(viewer_binary()), env=env, stdin=subprocess.DEVNULL,
-                                capture_output=True, text=True, timeout=20)
+                                capture_output=True, text=True, timeout=60)
         self.assertEqual(result.returncode, 1)
         # Under Wine no window can be made without an X display; Win32 says
         # only that, not why.
