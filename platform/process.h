@@ -35,6 +35,29 @@ std::string makePrivateFolder(const std::string& parent, const std::string& pref
 // with the reason's code, when the system refuses to run it.
 int runProgram(const std::string& program, const std::vector<std::string>& arguments);
 
+// Holds back termination and hang-up requests and the terminal's interrupt
+// and quit keys while it lives, so that setting something up that must be
+// undone (a folder to fill and remove) is not cut short. runProgram, called
+// meanwhile, handles them as it says and its child gets none held back. One
+// that came and was not taken takes effect when this ends; so declare it
+// before what must be undone, which then goes first.
+class HeldInterruptions {
+public:
+    HeldInterruptions();
+    ~HeldInterruptions();
+    HeldInterruptions(const HeldInterruptions&) = delete;
+    HeldInterruptions& operator=(const HeldInterruptions&) = delete;
+
+    // Takes whatever came so far. Returns the exit status of a program that
+    // one of them ended (128 + its signal number; on Windows that of Ctrl+C),
+    // 0 when none came.
+    int takeArrived();
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
+};
+
 // The address-space limit this process inherited, in bytes; 0 when there is
 // none.
 unsigned long long addressSpaceLimit();

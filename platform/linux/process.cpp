@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <malloc.h>
+#include <memory>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
@@ -29,6 +30,46 @@ std::string makePrivateFolder(const std::string& parent, const std::string& pref
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot make a private folder in " + parent + ": " + std::strerror(errno));
     return pattern;
+}
+
+namespace {
+
+// Termination and hang-up requests, the terminal's interrupt and quit keys.
+sigset_t interruptions()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+        sigaddset(&set, signal);
+    return set;
+}
+
+}  // namespace
+
+struct HeldInterruptions::Saved {
+    sigset_t mask;
+};
+
+HeldInterruptions::HeldInterruptions() : saved_(std::make_unique<Saved>())
+{
+    const sigset_t held = interruptions();
+    ::sigprocmask(SIG_BLOCK, &held, &saved_->mask);
+}
+
+HeldInterruptions::~HeldInterruptions()
+{
+    ::sigprocmask(SIG_SETMASK, &saved_->mask, nullptr);
+}
+
+int HeldInterruptions::takeArrived()
+{
+    const sigset_t held = interruptions();
+    const timespec now = {0, 0};
+    int taken = 0;
+    for (int signal; (signal = ::sigtimedwait(&held, nullptr, &now)) > 0;)
+        if (taken == 0)
+            taken = signal;
+    return taken == 0 ? 0 : 128 + taken;
 }
 
 namespace {
@@ -75,6 +116,9 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     ::sigaction(SIGTERM, &forward, &oldTerminate);
     ::sigaction(SIGHUP, &forward, &oldHangUp);
 
+    // Neither the child nor this process's wait may hold any back, whether
+    // held here or by a caller's HeldInterruptions.
+    const sigset_t held = interruptions();
     const pid_t child = ::fork();
     if (child == 0) {
         ::sigaction(SIGINT, &oldInterrupt, nullptr);
@@ -82,6 +126,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
         ::sigaction(SIGTERM, &oldTerminate, nullptr);
         ::sigaction(SIGHUP, &oldHangUp, nullptr);
         ::sigprocmask(SIG_SETMASK, &oldMask, nullptr);
+        ::sigprocmask(SIG_UNBLOCK, &held, nullptr);
         ::close(report[0]);
         ::execv(program.c_str(), argv.data());
         const int execErrno = errno;
@@ -92,7 +137,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     const int forkErrno = errno;
     if (child > 0)
         forwardingTo = child;
-    ::sigprocmask(SIG_SETMASK, &oldMask, nullptr);
+    ::sigprocmask(SIG_UNBLOCK, &held, nullptr);
     ::close(report[1]);
     int execErrno = 0;
     const bool execFailed = child > 0 && ::read(report[0], &execErrno, sizeof(execErrno)) == sizeof(execErrno);
@@ -103,6 +148,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
     }
+    ::sigprocmask(SIG_SETMASK, &oldMask, nullptr);
     ::sigaction(SIGINT, &oldInterrupt, nullptr);
     ::sigaction(SIGQUIT, &oldQuit, nullptr);
     ::sigaction(SIGTERM, &oldTerminate, nullptr);

@@ -8,6 +8,7 @@
 #include <sddl.h>
 #include <shellapi.h>
 
+#include <memory>
 #include <random>
 #include <stdexcept>
 
@@ -84,6 +85,46 @@ std::string makePrivateFolder(const std::string& parent, const std::string& pref
     if (error != ERROR_SUCCESS)
         throw std::runtime_error("cannot make a private folder in " + parent + ": " + systemMessage(error));
     return folder;
+}
+
+namespace {
+
+// The console event that came while interruptions were held, -1 for none.
+// The console handler runs on a thread of its own and reaches only this.
+volatile LONG heldEvent = -1;
+
+// Ctrl+C and Ctrl+Break are kept for the main thread to take. Closing the
+// console, logging off and shutting down end this process once the handler
+// returns, or a few seconds after it was called: it waits instead, while the
+// main thread removes what it made and exits.
+BOOL WINAPI holdEvent(DWORD event)
+{
+    InterlockedCompareExchange(&heldEvent, static_cast<LONG>(event), -1);
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        Sleep(INFINITE);
+    return TRUE;
+}
+
+}  // namespace
+
+struct HeldInterruptions::Saved {};
+
+HeldInterruptions::HeldInterruptions() : saved_(std::make_unique<Saved>())
+{
+    InterlockedExchange(&heldEvent, -1);
+    SetConsoleCtrlHandler(holdEvent, TRUE);
+}
+
+HeldInterruptions::~HeldInterruptions()
+{
+    SetConsoleCtrlHandler(holdEvent, FALSE);
+    if (takeArrived() != 0)
+        ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+int HeldInterruptions::takeArrived()
+{
+    return InterlockedExchange(&heldEvent, -1) == -1 ? 0 : static_cast<int>(STATUS_CONTROL_C_EXIT);
 }
 
 namespace {

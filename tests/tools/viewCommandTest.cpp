@@ -4,10 +4,12 @@
 // happens. Catches: a symlink instead of a copy, a folder left in the
 // temporary folder (also when sngtool is asked to terminate), a lost exit
 // status, the viewer looked up in PATH or the working directory.
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -105,6 +107,28 @@ TEST_F(InstalledView, FollowsTheBinLinkIntoLib)
     EXPECT_TRUE(folderEntries(temporary.path()).empty());
 }
 
+// The line of /proc/PID/status that starts with `field`.
+std::string statusLine(const std::string& status, const std::string& field)
+{
+    const size_t start = status.find("\n" + field);
+    return start == std::string::npos ? "" : status.substr(start + 1, status.find('\n', start + 1) - start - 1);
+}
+
+// sngtool holds signals back and ignores some while it works; the viewer
+// must start with neither. The stand-in is cat, which prints its own status.
+TEST_F(InstalledView, TheViewerStartsWithNoSignalHeldBackOrIgnored)
+{
+    writeBytes(prefix / "bin/sngview", "#!/bin/cat /proc/self/status\n");
+    fs::permissions(prefix / "bin/sngview", fs::perms::owner_all);
+    const ToolRun run = view({"view", kModel});
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_NE(statusLine(run.out, "SigBlk:"), "") << run.out;
+    EXPECT_EQ(statusLine(run.out, "SigBlk:"), "SigBlk:\t0000000000000000");
+    EXPECT_EQ(statusLine(run.out, "SigIgn:"), statusLine("\n" + readBytes("/proc/self/status"), "SigIgn:"))
+        << "what sngtool inherited";
+    EXPECT_TRUE(folderEntries(temporary.path()).empty());
+}
+
 // Termination and hang-up requests go to sngtool alone (kill PID, a closed
 // terminal) and are passed on; the terminal's interrupt and quit keys reach
 // the whole process group, and sngtool outlives them to clean up while the
@@ -118,7 +142,31 @@ struct SignalCase {
 
 void PrintTo(const SignalCase& value, std::ostream* out) { *out << value.label; }
 
-class ViewSignal : public InstalledView, public ::testing::WithParamInterface<SignalCase> {};
+class ViewSignal : public InstalledView, public ::testing::WithParamInterface<SignalCase> {
+protected:
+    // Starts `sngtool view model` in a process group of its own, as a shell's
+    // job gets, with stderr on `errorOutput` and no core file.
+    pid_t startView(const std::string& model, int errorOutput)
+    {
+        const pid_t tool = ::fork();
+        if (tool == 0) {
+            ::setpgid(0, 0);
+            ::setenv("TMPDIR", temporary.path().c_str(), 1);
+            ::setenv("RECORD", record.c_str(), 1);
+            const rlimit noCore = {0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, 1), ::dup2(errorOutput, 2);
+            ::execl(sngtool().c_str(), "sngtool", "view", model.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (tool > 0)
+            ::setpgid(tool, tool);
+        return tool;
+    }
+
+    void signalView(pid_t tool) const { ::kill(GetParam().toProcessGroup ? -tool : tool, GetParam().signal); }
+};
 
 TEST_P(ViewSignal, ReachesTheViewerAndTheFolderStillGoes)
 {
@@ -130,29 +178,72 @@ TEST_P(ViewSignal, ReachesTheViewerAndTheFolderStillGoes)
                                        "dirname \"$0\" >\"$RECORD.tmp\"; mv \"$RECORD.tmp\" \"$RECORD\"\n"
                                        "exec sleep 60\n");
     fs::permissions(prefix / "bin/sngview", fs::perms::owner_all);
-    const pid_t tool = ::fork();
-    if (tool == 0) {
-        ::setpgid(0, 0);  // a process group of its own, as a shell's job gets
-        ::setenv("TMPDIR", temporary.path().c_str(), 1);
-        ::setenv("RECORD", record.c_str(), 1);
-        const int devNull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devNull, 1), ::dup2(devNull, 2);
-        ::execl(sngtool().c_str(), "sngtool", "view", kModel.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t tool = startView(kModel, devNull);
+    ::close(devNull);
     ASSERT_GT(tool, 0);
-    ::setpgid(tool, tool);
     for (int i = 0; i < 1000 && !fs::exists(record); ++i)
         ::usleep(10000);
     ASSERT_TRUE(fs::exists(record)) << "the stand-in viewer never started";
     const std::string folder = recordLines().at(0);
-    ::kill(c.toProcessGroup ? -tool : tool, c.signal);
+    signalView(tool);
     int status = 0;
     ::waitpid(tool, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "sngtool itself was ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << "the viewer's end by the signal";
     EXPECT_FALSE(fs::exists(folder)) << "the private folder was left behind";
     EXPECT_TRUE(folderEntries(temporary.path()).empty());
+}
+
+// A request that comes while the folder is being filled ends sngtool before
+// the viewer starts, the folder removed, with the status of a program the
+// signal ended. sngtool is held inside that stretch by its stderr: a pipe
+// filled to the brim, so the note it prints once the mesh is written (on a
+// dropped line) blocks until the signal has been sent and the pipe drained.
+TEST_P(ViewSignal, WhileTheFolderIsFilledEndsBeforeTheViewer)
+{
+    const SignalCase& c = GetParam();
+    installStandIn(0);
+    const std::string model = scratch / "with a line.obj";
+    writeBytes(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nl 1 2\n");
+    int errors[2];
+    ASSERT_EQ(::pipe2(errors, O_CLOEXEC), 0);
+    ::fcntl(errors[1], F_SETFL, O_NONBLOCK);
+    const std::string chunk(4096, 'x');
+    while (::write(errors[1], chunk.data(), chunk.size()) > 0) {
+    }
+    while (::write(errors[1], "x", 1) > 0) {
+    }
+    ::fcntl(errors[1], F_SETFL, 0);
+    const pid_t tool = startView(model, errors[1]);
+    ::close(errors[1]);
+    ASSERT_GT(tool, 0);
+
+    // The folder is filled when the copy and the three files are in place.
+    const std::vector<std::string> filled = {"Colors.sng", "Normals.sng", "Vertices.sng", "sngview"};
+    std::string folder;
+    for (int i = 0; i < 3000 && folder.empty(); ++i) {
+        for (const std::string& entry : folderEntries(temporary.path()))
+            if (folderEntries(temporary.path() + "/" + entry) == filled)
+                folder = temporary.path() + "/" + entry;
+        if (folder.empty())
+            ::usleep(10000);
+    }
+    signalView(tool);
+    std::string err;
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(errors[0], buffer, sizeof(buffer))) > 0;)
+        err.append(buffer, size_t(got));
+    ::close(errors[0]);
+    int status = 0;
+    ::waitpid(tool, &status, 0);
+    ASSERT_FALSE(folder.empty()) << "the folder was never filled";
+    ASSERT_TRUE(WIFEXITED(status)) << "sngtool itself was ended by signal " << WTERMSIG(status);
+    const std::string said = err.substr(std::min(err.find_first_not_of('x'), err.size()));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << said;
+    EXPECT_NE(said.find("dropped 1 points and lines"), std::string::npos) << "not held where the test meant: " << said;
+    EXPECT_FALSE(fs::exists(record)) << "the viewer started";
+    EXPECT_TRUE(folderEntries(temporary.path()).empty()) << "the private folder was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ViewSignal,

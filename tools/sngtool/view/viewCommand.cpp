@@ -94,6 +94,11 @@ int viewCommand(const Arguments& arguments)
     fs::path parent = fs::temp_directory_path(error);
     if (error)
         parent = "/tmp";
+    // Filling the folder can take a second or more; a request to end
+    // meanwhile must not leave it behind. One that came ends the command
+    // before the viewer starts, the folder removed, with the status of a
+    // program it ended.
+    platform::HeldInterruptions interruptions;
     std::string folder;
     try {
         folder = platform::makePrivateFolder(utf8Text(parent), "sngview-");
@@ -111,6 +116,8 @@ int viewCommand(const Arguments& arguments)
     progress.update(1.0);
     progress.finish();
     printNotes("view", conversion.notes);
+    if (const int status = interruptions.takeArrived())
+        return status;
 
     try {
         return platform::runProgram(utf8Text(copy), {});
