@@ -11,35 +11,13 @@
 
 namespace platform {
 
-namespace {
-
-std::string reasonFor(DWORD error)
-{
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return "No such file or directory";
-    case ERROR_ACCESS_DENIED:
-        return "Permission denied";
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return "No space left on device";
-    case ERROR_WRITE_PROTECT:
-        return "Read-only file system";
-    default:
-        return systemMessage(error);
-    }
-}
-
-}  // namespace
-
 void writeWholeFile(const std::string& path, const void* data, size_t bytes)
 {
     const std::wstring widePath = toWide(path);
     const HANDLE file =
         CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        throw std::runtime_error("cannot write " + path + ": " + reasonFor(GetLastError()));
+        throw std::runtime_error("cannot write " + path + ": " + fileErrorReason(GetLastError()));
     // WriteFile moves at most 4 GiB a call.
     constexpr size_t kMostPerCall = size_t{1} << 30;
     const auto* next = static_cast<const char*>(data);
@@ -58,14 +36,14 @@ void writeWholeFile(const std::string& path, const void* data, size_t bytes)
         error = GetLastError();
     if (error != ERROR_SUCCESS) {
         DeleteFileW(widePath.c_str());
-        throw std::runtime_error("cannot write " + path + ": " + reasonFor(error));
+        throw std::runtime_error("cannot write " + path + ": " + fileErrorReason(error));
     }
 }
 
 void replaceFile(const std::string& from, const std::string& to)
 {
     if (!MoveFileExW(toWide(from).c_str(), toWide(to).c_str(), MOVEFILE_REPLACE_EXISTING))
-        throw std::runtime_error("cannot rename " + from + " into place: " + reasonFor(GetLastError()));
+        throw std::runtime_error("cannot rename " + from + " into place: " + fileErrorReason(GetLastError()));
 }
 
 void removeFile(const std::string& path)

@@ -17,19 +17,6 @@ namespace {
     throw StartupError("cannot read " + path + ": " + reason);
 }
 
-std::string reasonFor(DWORD error)
-{
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return "No such file or directory";
-    case ERROR_ACCESS_DENIED:
-        return "Permission denied";
-    default:
-        return systemMessage(error);
-    }
-}
-
 HANDLE handleOf(intptr_t handle)
 {
     return reinterpret_cast<HANDLE>(handle);
@@ -49,7 +36,7 @@ ReadOnlyFile::ReadOnlyFile(const std::string& path) : path_(path)
     const HANDLE file = CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        fail(path, reasonFor(GetLastError()));
+        fail(path, fileErrorReason(GetLastError()));
     LARGE_INTEGER size{};
     if (GetFileType(file) != FILE_TYPE_DISK) {
         CloseHandle(file);
@@ -58,7 +45,7 @@ ReadOnlyFile::ReadOnlyFile(const std::string& path) : path_(path)
     if (!GetFileSizeEx(file, &size)) {
         const DWORD error = GetLastError();
         CloseHandle(file);
-        fail(path, reasonFor(error));
+        fail(path, fileErrorReason(error));
     }
     handle_ = reinterpret_cast<intptr_t>(file);
     length_ = static_cast<uint64_t>(size.QuadPart);
@@ -80,7 +67,7 @@ size_t ReadOnlyFile::read(void* destination, size_t bytes)
         const DWORD wanted = static_cast<DWORD>(bytes - done < kMostPerCall ? bytes - done : kMostPerCall);
         DWORD got = 0;
         if (!ReadFile(handleOf(handle_), out + done, wanted, &got, nullptr))
-            fail(path_, reasonFor(GetLastError()));
+            fail(path_, fileErrorReason(GetLastError()));
         if (got == 0)
             break;
         done += got;

@@ -46,4 +46,22 @@ std::string systemMessage(unsigned long errorCode)
     return toUtf8(message);
 }
 
+std::string fileErrorReason(unsigned long errorCode)
+{
+    switch (errorCode) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return "No such file or directory";
+    case ERROR_ACCESS_DENIED:
+        return "Permission denied";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return "No space left on device";
+    case ERROR_WRITE_PROTECT:
+        return "Read-only file system";
+    default:
+        return systemMessage(errorCode);
+    }
+}
+
 }  // namespace platform
