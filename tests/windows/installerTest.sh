@@ -9,13 +9,6 @@
 set -euo pipefail
 build=$(realpath "$1")
 : "${WINE:?run inside scripts/wineSession}"
-work=$(mktemp -d)
-cleanup() {
-  stop_viewer_and_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 . "$(dirname "$0")/wineViewer.sh"
 use_private_display
 

@@ -1,14 +1,19 @@
-# Sourced by the Windows package tests: a private Xvfb server, so that no
-# other test takes the keyboard focus from the viewer, and a run of a Windows
-# viewer under Wine to its window and out with Esc. The caller sets $work (a
-# scratch folder it removes) and defines fail; $WINE comes from
+# Sourced by the Windows package tests: a scratch folder ($work) and a
+# private Xvfb server, both gone when the test ends, so that no other test
+# takes the keyboard focus from the viewer; a run of a Windows viewer under
+# Wine to its window and out with Esc; fail. $WINE comes from
 # scripts/wineSession.
 viewer_pid=""
 xvfb_pid=""
-stop_viewer_and_xvfb() {
+esc_held=""
+work=$(mktemp -d)
+end_case() {
   [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
 }
+trap end_case EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start_xvfb() {
   rm -f "$work/display" && mkfifo "$work/display"
@@ -51,13 +56,13 @@ start_viewer() {
 }
 
 # press_esc: no window manager gives the viewer the focus: do so, then hold
-# Esc long enough for a frame to see it (a press and release within one event
-# pump is not seen).
+# Esc down until expect_end sees the program end (a press and release within
+# one event pump is not seen, and one frame of a large scene on a slow
+# machine can outlast any fixed hold).
 press_esc() {
   xdotool windowfocus --sync "$window"
   xdotool keydown Escape
-  sleep 0.5
-  xdotool keyup Escape
+  esc_held=1
 }
 
 # expect_end STATUS: the program started by start_viewer ends within 10 s
@@ -72,6 +77,10 @@ expect_end() {
     sleep 0.1
   done
   viewer_pid=""
+  if [ -n "$esc_held" ]; then
+    xdotool keyup Escape
+    esc_held=""
+  fi
   [ "$status" = "$1" ] || { cat "$work/viewer.log"; fail "the viewer did not end with status $1 (status '${status:-still running}')"; }
   [ ! -s "$work/viewer.log" ] || { cat "$work/viewer.log"; fail "the viewer wrote to its output"; }
 }
