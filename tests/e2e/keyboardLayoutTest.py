@@ -9,8 +9,7 @@ import ctypes
 import math
 import unittest
 
-import sceneGeometry as geo
-from keysTest import PALETTE, POST_WIDTH, POSTS, RADIUS, offset, posts_in
+from keysTest import PALETTE, POSTS, RADIUS, offset, post_ring, posts_in
 from viewerRun import OVERLAY_BAND, ViewerCase, under_wine
 from x11Session import wait_until
 
@@ -30,24 +29,7 @@ US_W_KEYCODE = "25"
 
 
 def tall_post_ring(folder):
-    eye = geo.START_EYE
-    positions, colors = [], []
-    for k in range(POSTS):
-        azimuth = geo.START_YAW + 2 * math.pi * k / POSTS
-        ahead = (math.cos(azimuth), 0.0, math.sin(azimuth))
-        right = (-ahead[2], 0.0, ahead[0])  # as seen from the eye
-
-        def corner(across, up):
-            return (eye[0] + RADIUS * ahead[0] + across * right[0],
-                    eye[1] + up,
-                    eye[2] + RADIUS * ahead[2] + across * right[2])
-        half = POST_WIDTH / 2
-        for bottom, top, colour in ((0.0, POST_TOP, PALETTE[k]), (POST_BOTTOM, 0.0, BELOW_EYE)):
-            bl, tl = corner(-half, bottom), corner(-half, top)
-            tr, br = corner(half, top), corner(half, bottom)
-            positions += [bl, tl, tr, bl, tr, br]  # clockwise as seen from the eye
-            colors += [colour] * 6
-    geo.write_mesh(folder, positions, colors)
+    post_ring(folder, bands=((0.0, POST_TOP, None), (POST_BOTTOM, 0.0, BELOW_EYE)))
 
 
 class View:

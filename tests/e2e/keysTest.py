@@ -23,7 +23,10 @@ PALETTE = [c for c in itertools.product((0.0, 0.5, 1.0), repeat=3)
            if c not in ((0.0, 0.0, 0.0), (1.0, 1.0, 1.0))][:POSTS]
 
 
-def post_ring(folder):
+def post_ring(folder, bands=((-POST_HALF_HEIGHT, POST_HALF_HEIGHT, None),)):
+    """A ring of posts around the start eye, each made of `bands`: (bottom,
+    top, colour) heights above the eye, a colour of None taking the post's own
+    from PALETTE."""
     eye = geo.START_EYE
     positions, colors = [], []
     for k in range(POSTS):
@@ -36,10 +39,11 @@ def post_ring(folder):
                     eye[1] + up,
                     eye[2] + RADIUS * ahead[2] + across * right[2])
         half = POST_WIDTH / 2
-        bl, tl = corner(-half, -POST_HALF_HEIGHT), corner(-half, POST_HALF_HEIGHT)
-        tr, br = corner(half, POST_HALF_HEIGHT), corner(half, -POST_HALF_HEIGHT)
-        positions += [bl, tl, tr, bl, tr, br]  # clockwise as seen from the eye
-        colors += [PALETTE[k]] * 6
+        for bottom, top, colour in bands:
+            bl, tl = corner(-half, bottom), corner(-half, top)
+            tr, br = corner(half, top), corner(half, bottom)
+            positions += [bl, tl, tr, bl, tr, br]  # clockwise as seen from the eye
+            colors += [colour or PALETTE[k]] * 6
     geo.write_mesh(folder, positions, colors)
 
 
