@@ -2,40 +2,11 @@
 # Builds the .deb from the build tree, unpacks it with dpkg -x and checks the
 # install: the layout, the desktop entry, and the unpacked viewer started
 # through its bin/ symlink from another folder, to its first frame and out
-# with Esc. It runs its own Xvfb server, so that no other test can take the
-# keyboard focus from the viewer.
+# with Esc. It runs its own Xvfb server.
 set -euo pipefail
 build=$(realpath "$1")
-work=$(mktemp -d)
-viewer_pid=""
-xvfb_pid=""
-cleanup() {
-  [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# A display number that a dying server still holds can be handed out again;
-# such a start never answers, so it is tried anew.
-start_xvfb() {
-  rm -f "$work/display" && mkfifo "$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  read -r -t 20 display_number <"$work/display" || return 1
-  for _ in $(seq 50); do
-    xdpyinfo -display ":$display_number" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-for attempt in 1 2 3; do
-  start_xvfb && break
-  kill "$xvfb_pid" 2>/dev/null || true
-  [ "$attempt" = 3 ] && fail "Xvfb did not start"
-done
-export DISPLAY=":$display_number"
+. "$(dirname "$0")/../support/privateDisplay.sh"
+use_private_display
 
 cpack -G DEB -B "$work/pkg" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 \
   || { cat "$work/cpack.log"; fail "cpack failed"; }

@@ -1,41 +1,9 @@
-# Sourced by the Windows package tests: a scratch folder ($work) and a
-# private Xvfb server, both gone when the test ends, so that no other test
-# takes the keyboard focus from the viewer; a run of a Windows viewer under
-# Wine to its window and out with Esc; fail. $WINE comes from
+# Sourced by the Windows package tests: the private display and scratch
+# folder of tests/support/privateDisplay.sh, and a run of a Windows viewer
+# under Wine to its window and out with Esc. $WINE comes from
 # scripts/wineSession.
-viewer_pid=""
-xvfb_pid=""
+. "$(dirname "${BASH_SOURCE[0]}")/../support/privateDisplay.sh"
 esc_held=""
-work=$(mktemp -d)
-end_case() {
-  [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap end_case EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-start_xvfb() {
-  rm -f "$work/display" && mkfifo "$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  read -r -t 20 display_number <"$work/display" || return 1
-  for _ in $(seq 50); do
-    xdpyinfo -display ":$display_number" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Sets DISPLAY to a new private server.
-use_private_display() {
-  for attempt in 1 2 3; do
-    start_xvfb && break
-    kill "$xvfb_pid" 2>/dev/null || true
-    [ "$attempt" = 3 ] && fail "Xvfb did not start"
-  done
-  export DISPLAY=":$display_number"
-}
 
 # start_viewer PROGRAM [ARGUMENT...]: starts PROGRAM under Wine from an
 # unrelated folder (the viewer must find its scene beside itself) and waits
