@@ -87,13 +87,36 @@ bool stderrIsTerminal();
 // A read-only file the parent opened for the child.
 class HandedFile {
 public:
+    explicit HandedFile(uint64_t length) : length_(length) {}
     virtual ~HandedFile() = default;
+    HandedFile(const HandedFile&) = delete;
+    HandedFile& operator=(const HandedFile&) = delete;
+
     // Reads up to `bytes` from the current position; returns how many
     // arrived, 0 at the end or on an I/O error.
-    virtual size_t read(void* destination, size_t bytes) = 0;
-    virtual bool seek(uint64_t offset) = 0;  // false past the end
-    virtual uint64_t position() const = 0;
-    virtual uint64_t length() const = 0;
+    size_t read(void* destination, size_t bytes)
+    {
+        const size_t got = readAt(position_, destination, bytes);
+        position_ += got;
+        return got;
+    }
+    bool seek(uint64_t offset)  // false past the end
+    {
+        if (offset > length_)
+            return false;
+        position_ = offset;
+        return true;
+    }
+    uint64_t position() const { return position_; }
+    uint64_t length() const { return length_; }
+
+private:
+    // Reads up to `bytes` at `offset`; how many arrived, short only at the
+    // end or on an I/O error.
+    virtual size_t readAt(uint64_t offset, void* destination, size_t bytes) = 0;
+
+    uint64_t length_;
+    uint64_t position_ = 0;
 };
 
 // The child's end of its link to the parent. Every call fails by ending the

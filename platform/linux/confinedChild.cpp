@@ -96,40 +96,26 @@ void sendFrame(FrameKind kind, const void* payload, size_t length)
 
 class FileFromParent : public HandedFile {
 public:
-    FileFromParent(int descriptor, uint64_t length) : descriptor_(descriptor), length_(length) {}
+    FileFromParent(int descriptor, uint64_t length) : HandedFile(length), descriptor_(descriptor) {}
     ~FileFromParent() override { ::close(descriptor_); }
-    FileFromParent(const FileFromParent&) = delete;
-    FileFromParent& operator=(const FileFromParent&) = delete;
 
-    size_t read(void* destination, size_t bytes) override
+private:
+    size_t readAt(uint64_t offset, void* destination, size_t bytes) override
     {
         size_t total = 0;
         while (total < bytes) {
-            const ssize_t got = ::pread(descriptor_, static_cast<char*>(destination) + total, bytes - total,
-                                        off_t(position_));
+            const ssize_t got =
+                ::pread(descriptor_, static_cast<char*>(destination) + total, bytes - total, off_t(offset + total));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0)
                 break;
             total += size_t(got);
-            position_ += uint64_t(got);
         }
         return total;
     }
-    bool seek(uint64_t offset) override
-    {
-        if (offset > length_)
-            return false;
-        position_ = offset;
-        return true;
-    }
-    uint64_t position() const override { return position_; }
-    uint64_t length() const override { return length_; }
 
-private:
     int descriptor_;
-    uint64_t length_;
-    uint64_t position_ = 0;
 };
 
 class LinkToParent : public ParentLink {

@@ -29,41 +29,27 @@ struct HandBackShort {};  // the job handed back less than the receiver takes
 
 class FileHere : public HandedFile {
 public:
-    FileHere(HANDLE file, uint64_t length) : file_(file), length_(length) {}
+    FileHere(HANDLE file, uint64_t length) : HandedFile(length), file_(file) {}
     ~FileHere() override { CloseHandle(file_); }
-    FileHere(const FileHere&) = delete;
-    FileHere& operator=(const FileHere&) = delete;
 
-    size_t read(void* destination, size_t bytes) override
+private:
+    size_t readAt(uint64_t offset, void* destination, size_t bytes) override
     {
         size_t total = 0;
         while (total < bytes) {
             LARGE_INTEGER at{};
-            at.QuadPart = LONGLONG(position_);
+            at.QuadPart = LONGLONG(offset + total);
             DWORD got = 0;
             const DWORD wanted = DWORD(std::min<size_t>(bytes - total, 1u << 30));
             if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) ||
                 !ReadFile(file_, static_cast<char*>(destination) + total, wanted, &got, nullptr) || got == 0)
                 break;
             total += got;
-            position_ += got;
         }
         return total;
     }
-    bool seek(uint64_t offset) override
-    {
-        if (offset > length_)
-            return false;
-        position_ = offset;
-        return true;
-    }
-    uint64_t position() const override { return position_; }
-    uint64_t length() const override { return length_; }
 
-private:
     HANDLE file_;
-    uint64_t length_;
-    uint64_t position_ = 0;
 };
 
 class LinkHere : public ParentLink, public ChildLink {
