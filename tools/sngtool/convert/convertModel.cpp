@@ -35,11 +35,11 @@ bool wantsProgress(const std::string& input)
     return !error && bytes >= kProgressMinBytes && platform::stderrIsTerminal();
 }
 
-Conversion convertScene(const std::string& input, const ConvertOptions& options, ProgressBar& progress)
+}  // namespace
+
+Conversion convertImported(const std::string& input, ImportedScene scene, const ConvertOptions& options,
+                           ProgressBar& progress)
 {
-    // Each step frees what it no longer needs; peak memory is what counts.
-    platform::returnLargeBlocksWhenFreed();
-    ImportedScene scene = importScene(input, progress);
     MeshData& mesh = scene.mesh;
     const size_t triangles = mesh.positions.size() / 3;
 
@@ -92,6 +92,8 @@ Conversion convertScene(const std::string& input, const ConvertOptions& options,
     return conversion;
 }
 
+namespace {
+
 // The importer opens the model blocking and reads it to its end: a FIFO would
 // hang it and a device feed it for ever. The viewer's reader opens without
 // blocking and refuses anything but a regular file, so the model goes
@@ -116,7 +118,9 @@ Conversion convertModel(const std::string& input, const ConvertOptions& options,
 {
     checkModelFile(input);
     try {
-        return convertScene(input, options, progress);
+        // Each step frees what it no longer needs; peak memory is what counts.
+        platform::returnLargeBlocksWhenFreed();
+        return convertImported(input, importScene(input, progress), options, progress);
     } catch (const std::bad_alloc&) {
         throw ToolError("cannot convert " + input + ": out of memory: its triangles need more than this process may use");
     }

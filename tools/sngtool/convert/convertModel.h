@@ -7,6 +7,7 @@
 
 #include "tools/sngtool/commands.h"
 #include "tools/sngtool/convert/convertOptions.h"
+#include "tools/sngtool/convert/importScene.h"
 #include "tools/sngtool/shared/progressBar.h"
 #include "tools/sngtool/shared/writeMesh.h"
 
@@ -22,6 +23,11 @@ struct Conversion {
 // viewer as `options` say. Moves
 // `progress` up to 0.9. Throws ToolError.
 Conversion convertModel(const std::string& input, const ConvertOptions& options, ProgressBar& progress);
+
+// The steps of convertModel after reading: `scene`, read from `input`,
+// becomes the viewer's mesh. Moves `progress` from 0.7 up to 0.9.
+Conversion convertImported(const std::string& input, ImportedScene scene, const ConvertOptions& options,
+                           ProgressBar& progress);
 
 // A progress bar for converting `input`, shown when it is large and stderr
 // is a terminal.
