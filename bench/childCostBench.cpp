@@ -27,6 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/process.h"
 #include "tools/sngtool/convert/convertModel.h"
 #include "tools/sngtool/convert/importScene.h"
 #include "tools/sngtool/convert/readPly.h"
@@ -212,6 +213,8 @@ int measureOnce(const std::string& where, const std::string& step, const std::st
         const ImportedScene scene = child ? importScene(path, progress) : readHere(path, progress);
         triangles = scene.mesh.positions.size() / 3;
     } else {
+        // As convertModel does before it reads.
+        platform::returnLargeBlocksWhenFreed();
         ConvertOptions options;
         const Conversion conversion = child ? convertModel(path, options, progress)
                                             : convertImported(path, readHere(path, progress), options, progress);
@@ -299,7 +302,7 @@ int main(int argc, char** argv)
         rounds = 1;
     try {
         for (const Model& model : models(smoke)) {
-            const std::string path = folder + "/" + model.file;
+            const std::string path = folder + "/" + (smoke ? "small-" : "") + model.file;
             if (::access(path.c_str(), R_OK) != 0)
                 model.write(path);
             for (const char* step : {"read", "convert"}) {

@@ -9,7 +9,8 @@ ends it after a frame budget; nothing in the viewer is changed or configured.
 With --windows, sngview.exe of that Windows build runs under Wine (in the Wine
 session of scripts/wineSession) against the Linux sngview on the same meshes.
 Usage: runBenchmarks.py BUILD_DIR [--smoke] [--rounds N] [--sizes 30k,300k,...]
-                         [--only frames,load,startup,wine,conversion] [--windows DIR]
+                         [--only frames,load,startup,wine,conversion,childcost]
+                         [--windows DIR]
 """
 import argparse
 import gzip
@@ -25,7 +26,7 @@ import time
 
 # The parts of a run, in order, and the method that measures each.
 PARTS = {"frames": "frame_rate", "load": "load", "startup": "startup", "wine": "wine",
-         "conversion": "conversion"}
+         "conversion": "conversion", "childcost": "child_cost"}
 SIZES = {"30k": 30_000, "300k": 300_000, "3M": 3_000_000, "12M": 12_000_000}
 MESH_FILES = ("Vertices.sng", "Normals.sng", "Colors.sng")
 # Thread counts of the software renderer: its own choice, then 2 and 1.
@@ -383,6 +384,35 @@ class Bench:
                               f"{output / 1e6:.0f} MB", spread(memory), "",
                               "met" if max(memory) <= 1.3 else "MISSED"))
         shutil.rmtree(out, ignore_errors=True)
+
+    # --- the importer's child -----------------------------------------------
+
+    def child_cost(self):
+        """Reading, and the whole conversion, done in process against the same
+        through the importer's confined child, on models childCostBench
+        writes (paired rounds, each measurement a fresh process)."""
+        program = os.path.join(self.build, "bench", "childCostBench")
+        if not os.access(program, os.X_OK):
+            return
+        folder = os.path.join(self.data, "childcost")
+        os.makedirs(folder, exist_ok=True)
+        command = [program, folder, "--rounds", str(self.rounds)]
+        if self.smoke:
+            command.append("--smoke")
+        result = subprocess.run(command, capture_output=True, text=True)
+        if result.returncode != 0:
+            raise RuntimeError("childCostBench failed: " + result.stderr.strip())
+        for line in result.stdout.splitlines():
+            label, step, here, child, ratio, lowest, highest, _, _ = line.split("\t")
+            log(f"child cost {label} {step}: in process {float(here):.3f} s, child {float(child):.3f} s")
+            self.rows.append(("importer child", label, "",
+                              ("read" if step == "read" else "whole convert") + ": child / in process",
+                              f"{float(child):.3f} s", f"{float(here):.3f} s",
+                              f"{float(ratio):.3f} (range {float(lowest):.3f}-{float(highest):.3f})", "",
+                              # The goal is on the whole conversion; reading alone is shown for the cause.
+                              "" if step == "read" else "met" if float(ratio) <= 1.02 else "MISSED"))
+        if self.smoke:
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 def tree_resident(pid):
