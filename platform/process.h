@@ -79,10 +79,11 @@ bool stderrIsTerminal();
 // process that can read only the files its parent hands it, write only back
 // to the parent, start nothing, and is stopped by CPU-time, real-time and
 // address-space limits. On Linux the child is a fork under a seccomp filter;
-// on Windows it would be this program started again with the job's name in a
-// hidden argument, in a job object with memory and CPU-time limits that is
-// killed when the parent ends. Hence a job is a plain function reached by
-// name that takes only strings.
+// on Windows it is this program started again with the job's name in a
+// hidden argument, in a job object with memory, CPU-time and process-count
+// limits that is killed when the parent ends. Hence a job is a plain function
+// reached by name that takes only strings, and a program that runs jobs
+// calls runConfinedChild first thing in main.
 
 // A read-only file the parent opened for the child.
 class HandedFile {
@@ -174,6 +175,7 @@ enum class ChildEnding {
     forbiddenCall,  // it made a system call its sandbox forbids
     outOfTime,      // stopped by the CPU-time budget or the real-time bound (seconds)
     gaveUp,         // it exited before handing everything back (cause: "status N")
+    outOfMemory,    // it was stopped by, or died of, its address-space cap
 };
 
 struct ChildOutcome {
@@ -191,5 +193,14 @@ struct ChildOutcome {
 ChildOutcome runConfined(const ChildJob& job, const std::vector<std::string>& arguments, const ChildLimits& limits,
                          const std::function<void(ChildLink&)>& receive,
                          const std::function<void(double)>& progress);
+
+// The hidden mode of a program that runs jobs in confined children, for main
+// to call before anything else. Returns -1 when `arguments` (argv[0] first)
+// do not start a child, as always on Linux, whose children are forks.
+// Otherwise runs the job they name from `jobs` as a child and returns its
+// exit status; 2, with nothing run, when they name no job in `jobs` or this
+// process was not started by runConfined (no link to a parent), so that
+// typing the hidden argument cannot run a job outside its limits.
+int runConfinedChild(const std::vector<std::string>& arguments, const std::vector<ChildJob>& jobs);
 
 }  // namespace platform

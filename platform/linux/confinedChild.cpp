@@ -600,4 +600,9 @@ ChildOutcome runConfined(const ChildJob& job, const std::vector<std::string>& ar
     return {ChildEnding::gaveUp, "status " + std::to_string(WEXITSTATUS(status)), 0};
 }
 
+int runConfinedChild(const std::vector<std::string>&, const std::vector<ChildJob>&)
+{
+    return -1;  // a child here is a fork: it never starts through main
+}
+
 }  // namespace platform

@@ -1,22 +1,30 @@
-// Confined children on Windows, for now without a child: the job runs in
-// this process under a job object that caps the memory it commits, so a
-// header that promises billions of records fails to allocate as on Linux.
-// Its files are opened under the same folder rule and its hand-back is kept
-// in memory for the receiver. What is missing is the child itself: this
-// program started again with the job's name in a hidden argument, the link
-// over pipes with the files' handles duplicated into it, and the job
-// object's CPU-time limit and kill-on-close; until then a crash or hang in
-// the job is this process's own.
+// Confined children on Windows, the parent's side: this program started
+// again with the job's name in a hidden argument (childJob.cpp is the other
+// side), suspended until it is inside a job object that limits its memory,
+// CPU time and processes, dies with this process and leaves no error dialog.
+// It inherits only its end of one duplex pipe and a handle to wait on this
+// process. The child asks for files (this side decides, and duplicates the
+// handle into it), reports progress and hands back bytes, each as a frame.
+// This side also watches the child's CPU time, the programs it starts and
+// the real-time bound itself, so those limits hold where the job object's
+// are not enforced (Wine 8 enforces none of them).
 #include "platform/process.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
-#include <new>
+#include <random>
+#include <set>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
+#include "platform/win32/childLink.h"
+#include "platform/win32/commandLine.h"
 #include "platform/win32/wideText.h"
 
 namespace platform {
@@ -24,121 +32,541 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-struct HandBackShort {};  // the job handed back less than the receiver takes
+// How often the parent looks at the child's CPU time and programs while it
+// waits for the link.
+constexpr DWORD kWatchMilliseconds = 20;
+constexpr DWORD kPipeBuffer = 1 << 20;
+// The exit status of a child ended by this side.
+constexpr UINT kStatusEnded = 0xDEAD;
 
-class FileHere : public HandedFile {
-public:
-    FileHere(HANDLE file, uint64_t length) : HandedFile(length), file_(file) {}
-    ~FileHere() override { CloseHandle(file_); }
+// What the system ends a faulting or limited process with.
+constexpr DWORD kAccessViolation = 0xC0000005;
+constexpr DWORD kStackBufferOverrun = 0xC0000409;
+constexpr DWORD kHeapCorruption = 0xC0000374;
+constexpr DWORD kStackOverflow = 0xC00000FD;
+constexpr DWORD kNoMemory = 0xC0000017;
+constexpr DWORD kCommitmentLimit = 0xC000012D;
+constexpr DWORD kAbortStatus = 3;  // the C runtime's abort()
 
-private:
-    size_t readAt(uint64_t offset, void* destination, size_t bytes) override
-    {
-        size_t total = 0;
-        while (total < bytes) {
-            LARGE_INTEGER at{};
-            at.QuadPart = LONGLONG(offset + total);
-            DWORD got = 0;
-            const DWORD wanted = DWORD(std::min<size_t>(bytes - total, 1u << 30));
-            if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) ||
-                !ReadFile(file_, static_cast<char*>(destination) + total, wanted, &got, nullptr) || got == 0)
-                break;
-            total += got;
-        }
-        return total;
-    }
-
-    HANDLE file_;
+struct ChildVanished {};    // the link closed before the receiver had all
+struct ChildMisbehaved {};  // a frame no honest child sends
+struct ChildStopped {       // a limit this side watches was passed
+    ChildOutcome outcome;
 };
 
-class LinkHere : public ParentLink, public ChildLink {
+double wholeSeconds(double seconds)
+{
+    return std::max(1.0, std::round(seconds));
+}
+
+std::wstring modulePath()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (length == 0)
+            throw std::runtime_error("cannot find this program's file: " + systemMessage(GetLastError()));
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::wstring randomPipeName()
+{
+    static const wchar_t kDigits[] = L"0123456789abcdef";
+    std::random_device random;
+    std::wstring name = L"\\\\.\\pipe\\sngview-child-";
+    for (int i = 0; i < 4; ++i)
+        for (unsigned bits = unsigned(random()), digit = 0; digit < 8; ++digit, bits >>= 4)
+            name += kDigits[bits & 15];
+    return name;
+}
+
+class OwnedHandle {
 public:
-    LinkHere(const ChildLimits& limits, const std::function<void(double)>& progress) : progress_(progress)
+    explicit OwnedHandle(HANDLE handle = nullptr) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+    ~OwnedHandle()
     {
-        std::error_code error;
-        folder_ = fs::weakly_canonical(fs::u8path(limits.folder.empty() ? "." : limits.folder), error);
+        if (handle_ != nullptr)
+            CloseHandle(handle_);
+    }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+    HANDLE get() const { return handle_; }
+    HANDLE release() { return std::exchange(handle_, nullptr); }
+    void reset(HANDLE handle)
+    {
+        OwnedHandle replaced(handle);
+        std::swap(handle_, replaced.handle_);
     }
 
-    std::unique_ptr<HandedFile> open(const std::string& path) override
+private:
+    HANDLE handle_;
+};
+
+[[noreturn]] void cannotStart(const std::string& what)
+{
+    throw std::runtime_error("cannot start a child process: " + what + ": " + systemMessage(GetLastError()));
+}
+
+// The child: a process in a job object of its own, ended with its job
+// whatever happens.
+class Child {
+public:
+    Child(const ChildJob& job, const std::vector<std::string>& arguments, const ChildLimits& limits)
+    {
+        job_.reset(CreateJobObjectW(nullptr, nullptr));
+        if (job_.get() == nullptr)
+            cannotStart("no job object");
+        limits_.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE |
+                                                   JOB_OBJECT_LIMIT_ACTIVE_PROCESS |
+                                                   JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
+        limits_.BasicLimitInformation.ActiveProcessLimit = 1;
+        if (limits.addressSpace > 0) {
+            limits_.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_MEMORY;
+            limits_.ProcessMemoryLimit = SIZE_T(limits.addressSpace);
+        }
+        setCpuBudget(limits.cpuSeconds);
+
+        const std::wstring pipeName = randomPipeName();
+        link_.reset(CreateNamedPipeW(pipeName.c_str(),
+                                     PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                     PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
+                                     kPipeBuffer, kPipeBuffer, 0, nullptr));
+        if (link_.get() == nullptr)
+            cannotStart("no pipe");
+        // The only instance, connected here at once: nothing else can take it.
+        SECURITY_ATTRIBUTES inherited{sizeof(inherited), nullptr, TRUE};
+        const OwnedHandle childEnd(CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, &inherited,
+                                               OPEN_EXISTING, 0, nullptr));
+        if (childEnd.get() == nullptr)
+            cannotStart("no pipe");
+        HANDLE self = nullptr;
+        if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self,
+                             SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0))
+            cannotStart("no handle for it");
+        const OwnedHandle parentForChild(self);
+
+        const std::wstring program = modulePath();
+        std::vector<std::wstring> wideArguments{toWide(kChildFlag), toWide(job.name),
+                                                std::to_wstring(uintptr_t(childEnd.get())),
+                                                std::to_wstring(uintptr_t(parentForChild.get()))};
+        for (const std::string& argument : arguments)
+            wideArguments.push_back(toWide(argument));
+        std::wstring line = commandLine(program, wideArguments);
+
+        // It inherits these two handles and nothing else, and has no console
+        // (a console would bring a console host process into its job) and no
+        // standard handles.
+        HANDLE handed[2] = {childEnd.get(), parentForChild.get()};
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        std::vector<char> attributes(size);
+        const auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+        if (!InitializeProcThreadAttributeList(list, 1, 0, &size))
+            cannotStart("no attribute list");
+        const bool listed = UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handed,
+                                                      sizeof(handed), nullptr, nullptr);
+        STARTUPINFOEXW startup{};
+        startup.StartupInfo.cb = sizeof(startup);
+        startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+        startup.lpAttributeList = list;
+        PROCESS_INFORMATION started{};
+        const bool created =
+            listed && CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                     CREATE_SUSPENDED | DETACHED_PROCESS | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                                     nullptr, &startup.StartupInfo, &started);
+        DeleteProcThreadAttributeList(list);
+        if (!created)
+            cannotStart("cannot run " + toUtf8(program));
+        process_.reset(started.hProcess);
+        thread_.reset(started.hThread);
+        if (!SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation, &limits_, sizeof(limits_)) ||
+            !AssignProcessToJobObject(job_.get(), process_.get())) {
+            TerminateProcess(process_.get(), kStatusEnded);
+            cannotStart("cannot limit it");
+        }
+        if (ResumeThread(thread_.get()) == DWORD(-1))
+            cannotStart("cannot resume it");
+    }
+    ~Child() { end(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    HANDLE link() const { return link_.get(); }
+    HANDLE process() const { return process_.get(); }
+
+    // Ends the child without waiting: the system takes down its address
+    // space while this process goes on.
+    void end() { TerminateJobObject(job_.get(), kStatusEnded); }
+
+    // Waits until the child ends or `deadline` passes; true when it ended.
+    bool awaitEnd(Clock::time_point deadline)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        return WaitForSingleObject(process_.get(), DWORD(std::clamp<long long>(left.count(), 0, 1 << 30))) == WAIT_OBJECT_0;
+    }
+
+    DWORD exitCode() const
+    {
+        DWORD code = 0;
+        GetExitCodeProcess(process_.get(), &code);
+        return code;
+    }
+
+    // The job object's CPU limit, user time only, where it is enforced.
+    void setCpuBudget(double seconds)
+    {
+        limits_.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_TIME;
+        limits_.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart = LONGLONG(wholeSeconds(seconds) * 1e7);
+        if (process_.get() != nullptr)
+            SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation, &limits_, sizeof(limits_));
+    }
+
+    // User and kernel time, as Linux counts it against its CPU limit. Wine
+    // keeps no process times for another process, only its threads'; the
+    // job runs on the main thread.
+    double cpuSeconds() const
+    {
+        const auto seconds = [](const FILETIME& kernel, const FILETIME& user) {
+            const auto ticks = [](const FILETIME& time) {
+                return double((uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+            };
+            return (ticks(kernel) + ticks(user)) / 1e7;
+        };
+        FILETIME created, ended, kernel{}, user{}, threadKernel{}, threadUser{};
+        GetProcessTimes(process_.get(), &created, &ended, &kernel, &user);
+        GetThreadTimes(thread_.get(), &created, &ended, &threadKernel, &threadUser);
+        return std::max(seconds(kernel, user), seconds(threadKernel, threadUser));
+    }
+
+    // True when a process other than the child ever ran in its job.
+    bool startedAProgram() const
+    {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+        return QueryInformationJobObject(job_.get(), JobObjectBasicAccountingInformation, &accounting, sizeof(accounting),
+                                         nullptr) &&
+               accounting.TotalProcesses > 1;
+    }
+
+    // `file` duplicated into the child, for reading; 0 when it cannot be.
+    uint64_t handOver(HANDLE file) const
+    {
+        HANDLE theirs = nullptr;
+        if (!DuplicateHandle(GetCurrentProcess(), file, process_.get(), &theirs, GENERIC_READ, FALSE, 0))
+            return 0;
+        return uint64_t(uintptr_t(theirs));
+    }
+
+private:
+    // Closing the job kills what is left in it; so it goes last.
+    OwnedHandle job_;
+    OwnedHandle process_;
+    OwnedHandle thread_;
+    OwnedHandle link_;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits_{};
+};
+
+// The final path of an open file or folder, as the system resolved it:
+// links and junctions followed. Empty when it cannot say.
+std::wstring finalPath(HANDLE handle)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), DWORD(path.size()), FILE_NAME_NORMALIZED);
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length + 1);
+    }
+}
+
+bool liesIn(const std::wstring& path, const std::wstring& folder)
+{
+    if (folder.empty() || path.size() <= folder.size() ||
+        CompareStringOrdinal(path.data(), int(folder.size()), folder.data(), int(folder.size()), TRUE) != CSTR_EQUAL)
+        return false;
+    return folder.back() == L'\\' || path[folder.size()] == L'\\';
+}
+
+// Where the files handed to the child may lie.
+class Folder {
+public:
+    explicit Folder(const std::string& folder)
     {
         std::error_code error;
-        const fs::path real = fs::weakly_canonical(fs::u8path(path), error);
-        const fs::path inside = real.lexically_relative(folder_);
-        if (error || inside.empty() || *inside.begin() == "..")
+        lexical_ = fs::absolute(fs::u8path(folder.empty() ? "." : folder), error).lexically_normal();
+        const OwnedHandle opened(CreateFileW(lexical_.wstring().c_str(), 0,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!error && opened.get() != nullptr)
+            final_ = finalPath(opened.get());
+    }
+
+    // Opens `path` for reading if it names a disk file in the folder or
+    // below: no ".." out of it, and no link or junction leading out, which
+    // the file's final path shows once it is open. Null otherwise, with the
+    // reason in `error`.
+    HANDLE open(const std::string& path, DWORD& error) const
+    {
+        error = ERROR_ACCESS_DENIED;
+        std::error_code failed;
+        const fs::path absolute = fs::absolute(fs::u8path(path), failed).lexically_normal();
+        const fs::path inside = absolute.lexically_relative(lexical_);
+        if (failed || final_.empty() || inside.empty() || *inside.begin() == "..")
             return nullptr;
-        const HANDLE file = CreateFileW(real.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return nullptr;
-        LARGE_INTEGER length{};
-        if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &length)) {
-            CloseHandle(file);
+        OwnedHandle file(CreateFileW(absolute.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.get() == nullptr) {
+            error = GetLastError();
             return nullptr;
         }
-        return std::make_unique<FileHere>(file, uint64_t(length.QuadPart));
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &information) ||
+            (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !liesIn(finalPath(file.get()), final_))
+            return nullptr;
+        error = ERROR_SUCCESS;
+        return file.release();
     }
-    void send(const void* bytes, size_t count) override
+
+private:
+    fs::path lexical_;
+    std::wstring final_;
+};
+
+class LinkFromChild : public ChildLink {
+public:
+    LinkFromChild(Child& child, const ChildLimits& limits, const std::function<void(double)>& progress)
+        : child_(child), limits_(limits), progress_(progress), folder_(limits.folder), start_(Clock::now()),
+          event_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
     {
-        const char* start = static_cast<const char*>(bytes);
-        handedBack_.insert(handedBack_.end(), start, start + count);
+        if (event_.get() == nullptr)
+            cannotStart("no event");
+        setBudget();
     }
-    void progress(double fraction) override
-    {
-        if (progress_)
-            progress_(fraction);
-    }
+
     void receive(void* destination, size_t count) override
     {
-        if (count > handedBack_.size() - next_)
-            throw HandBackShort{};
-        std::memcpy(destination, handedBack_.data() + next_, count);
-        next_ += count;
-    }
-
-private:
-    const std::function<void(double)>& progress_;
-    fs::path folder_;
-    std::vector<char> handedBack_;
-    size_t next_ = 0;
-};
-
-// A job object holding this process while the job runs, with a limit on the
-// memory it commits. A process cannot leave its job, so the limit is lifted
-// afterwards instead.
-class CommitLimit {
-public:
-    explicit CommitLimit(unsigned long long bytes)
-    {
-        if (bytes == 0)
-            return;
-        job_ = CreateJobObjectW(nullptr, nullptr);
-        if (job_ == nullptr)
-            return;
-        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
-        limits.ProcessMemoryLimit = static_cast<SIZE_T>(bytes);
-        if (!SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof(limits)) ||
-            !AssignProcessToJobObject(job_, GetCurrentProcess())) {
-            CloseHandle(job_);
-            job_ = nullptr;
+        char* next = static_cast<char*>(destination);
+        while (count > 0) {
+            if (dataLeft_ == 0)
+                nextDataFrame();
+            const size_t part = size_t(std::min<uint64_t>(count, dataLeft_));
+            readExactly(next, part);
+            next += part;
+            count -= part;
+            dataLeft_ -= part;
         }
     }
-    ~CommitLimit()
+
+    double cpuSeconds() const { return wholeSeconds(cpuBudget_); }
+    double wallSeconds() const { return wallBudget_; }
+    Clock::time_point deadline() const
     {
-        if (job_ == nullptr)
-            return;
-        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
-        SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
-        CloseHandle(job_);
+        return start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wallBudget_));
     }
-    CommitLimit(const CommitLimit&) = delete;
-    CommitLimit& operator=(const CommitLimit&) = delete;
+
+    // Throws ChildStopped when the child is past a limit.
+    void watch() const
+    {
+        if (Clock::now() >= deadline())
+            throw ChildStopped{{ChildEnding::outOfTime, "", wallSeconds()}};
+        if (child_.cpuSeconds() >= cpuSeconds())
+            throw ChildStopped{{ChildEnding::outOfTime, "", cpuSeconds()}};
+        watchPrograms();
+    }
+
+    // Throws ChildStopped when the child started a program.
+    void watchPrograms() const
+    {
+        if (child_.startedAProgram())
+            throw ChildStopped{{ChildEnding::forbiddenCall, "CreateProcess", 0}};
+    }
 
 private:
-    HANDLE job_ = nullptr;
+    // The CPU budget follows the bytes handed over; real time allows for a
+    // busy machine, and stops a child that waits instead of working.
+    void setBudget()
+    {
+        cpuBudget_ = limits_.cpuSeconds + limits_.cpuSecondsPerByte * double(handedBytes_);
+        wallBudget_ = 2 * wholeSeconds(cpuBudget_) + limits_.realTimeSlack;
+        child_.setCpuBudget(cpuBudget_);
+    }
+
+    // One read or write on the link, waited for while the limits are
+    // watched; how many bytes went.
+    DWORD transfer(bool write, void* bytes, DWORD count)
+    {
+        OVERLAPPED operation{};
+        operation.hEvent = event_.get();
+        ResetEvent(event_.get());
+        const BOOL done = write ? WriteFile(child_.link(), bytes, count, nullptr, &operation)
+                                : ReadFile(child_.link(), bytes, count, nullptr, &operation);
+        if (!done && GetLastError() != ERROR_IO_PENDING)
+            throw ChildVanished{};
+        if (!done)
+            awaitCompletion(operation);
+        DWORD moved = 0;
+        if (!GetOverlappedResult(child_.link(), &operation, &moved, FALSE) || moved == 0)
+            throw ChildVanished{};
+        return moved;
+    }
+
+    void awaitCompletion(OVERLAPPED& operation)
+    {
+        const HANDLE events[2] = {event_.get(), child_.process()};
+        Clock::time_point endedAt = Clock::time_point::max();
+        try {
+            for (;;) {
+                const bool ended = endedAt != Clock::time_point::max();
+                const DWORD woken = WaitForMultipleObjects(ended ? 1 : 2, events, FALSE, kWatchMilliseconds);
+                if (woken == WAIT_OBJECT_0)
+                    return;
+                if (woken == WAIT_OBJECT_0 + 1)
+                    endedAt = Clock::now();
+                // What the child wrote before it ended is still read; then
+                // its end of the pipe is closed.
+                if (ended && Clock::now() - endedAt > std::chrono::seconds(2))
+                    throw ChildVanished{};
+                if (!ended)
+                    watch();
+            }
+        } catch (...) {
+            // The system must be done with the buffer before it goes.
+            CancelIoEx(child_.link(), &operation);
+            DWORD moved = 0;
+            GetOverlappedResult(child_.link(), &operation, &moved, TRUE);
+            throw;
+        }
+    }
+
+    void readExactly(void* destination, size_t count)
+    {
+        char* next = static_cast<char*>(destination);
+        while (count > 0) {
+            const DWORD got = transfer(false, next, DWORD(std::min<size_t>(count, 1u << 30)));
+            next += got;
+            count -= got;
+        }
+    }
+
+    void writeAll(const void* bytes, size_t count)
+    {
+        const char* next = static_cast<const char*>(bytes);
+        while (count > 0) {
+            const DWORD sent = transfer(true, const_cast<char*>(next), DWORD(count));
+            next += sent;
+            count -= sent;
+        }
+    }
+
+    void nextDataFrame()
+    {
+        for (;;) {
+            watch();
+            FrameHeader header{};
+            readExactly(&header, sizeof(header));
+            switch (header.kind) {
+            case FrameKind::data:
+                if (header.length == 0)
+                    continue;
+                dataLeft_ = header.length;
+                return;
+            case FrameKind::open:
+                serveOpen(header.length);
+                break;
+            case FrameKind::progress: {
+                double fraction = 0;
+                if (header.length != sizeof(fraction))
+                    throw ChildMisbehaved{};
+                readExactly(&fraction, sizeof(fraction));
+                if (progress_ && fraction >= 0 && fraction <= 1)
+                    progress_(fraction);
+                break;
+            }
+            default:
+                throw ChildMisbehaved{};
+            }
+        }
+    }
+
+    void serveOpen(uint64_t length)
+    {
+        if (length == 0 || length > kLongestPath)
+            throw ChildMisbehaved{};
+        std::string path(length, '\0');
+        readExactly(path.data(), length);
+        OpenReply reply{};
+        DWORD error = ERROR_INVALID_NAME;
+        const OwnedHandle file(path.find('\0') == std::string::npos ? folder_.open(path, error) : nullptr);
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (file.get() != nullptr && GetFileInformationByHandle(file.get(), &information)) {
+            reply.length = (uint64_t(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+            reply.handle = child_.handOver(file.get());
+            error = reply.handle != 0 ? ERROR_SUCCESS : GetLastError();
+        }
+        reply.error = error == ERROR_SUCCESS ? 0 : uint32_t(std::max<DWORD>(error, 1));
+        writeAll(&reply, sizeof(reply));
+        // A file opened again (assimp asks whether it exists first) counts once.
+        if (reply.error == 0 &&
+            handed_
+                .insert({information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow})
+                .second) {
+            handedBytes_ += reply.length;
+            setBudget();
+        }
+    }
+
+    Child& child_;
+    const ChildLimits& limits_;
+    const std::function<void(double)>& progress_;
+    const Folder folder_;
+    Clock::time_point start_;
+    OwnedHandle event_;
+    std::set<std::tuple<DWORD, DWORD, DWORD>> handed_;
+    uint64_t handedBytes_ = 0;
+    uint64_t dataLeft_ = 0;
+    double cpuBudget_ = 0;
+    double wallBudget_ = 0;
 };
+
+// How the child's exit code reads, as Linux names the signal that ended it.
+ChildOutcome outcomeOf(DWORD code, const LinkFromChild& link)
+{
+    switch (code) {
+    case ERROR_NOT_ENOUGH_QUOTA:  // the job object's CPU-time limit
+        return {ChildEnding::outOfTime, "", link.cpuSeconds()};
+    case kAccessViolation:
+        return {ChildEnding::crashed, "access violation", 0};
+    case kStackBufferOverrun:
+        return {ChildEnding::crashed, "stack buffer overrun", 0};
+    case kHeapCorruption:
+        return {ChildEnding::crashed, "heap corruption", 0};
+    case kStackOverflow:
+        return {ChildEnding::crashed, "stack overflow", 0};
+    case kAbortStatus:
+        return {ChildEnding::crashed, "abort", 0};
+    case kNoMemory:
+    case kCommitmentLimit:
+        return {ChildEnding::outOfMemory, "", 0};
+    default:
+        break;
+    }
+    if (code >= 0xC0000000) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "exception 0x%08lX", static_cast<unsigned long>(code));
+        return {ChildEnding::crashed, text, 0};
+    }
+    return {ChildEnding::gaveUp, "status " + std::to_string(code), 0};
+}
 
 }  // namespace
 
@@ -151,19 +579,35 @@ ChildOutcome runConfined(const ChildJob& job, const std::vector<std::string>& ar
                          const std::function<void(ChildLink&)>& receive,
                          const std::function<void(double)>& progress)
 {
-    LinkHere link(limits, progress);
+    Child child(job, arguments, limits);
+    LinkFromChild fromChild(child, limits, progress);
     try {
-        const CommitLimit cap(limits.addressSpace);
-        job.run(arguments, link);
-    } catch (const std::exception&) {
-        return {ChildEnding::gaveUp, "status 70", 0};
+        receive(fromChild);
+        // All is in; a program it started meanwhile still counts against it.
+        fromChild.watchPrograms();
+        child.end();
+        return {};
+    } catch (const ChildVanished&) {
+    } catch (const ChildStopped& stopped) {
+        child.end();
+        child.awaitEnd(Clock::time_point::max());
+        return stopped.outcome;
+    } catch (const ChildMisbehaved&) {
+        child.end();
+        child.awaitEnd(Clock::time_point::max());
+        return {ChildEnding::gaveUp, "a damaged hand-back", 0};
     }
+    // The link closed: the child ended, or closed it and goes on.
     try {
-        receive(link);
-    } catch (const HandBackShort&) {
-        return {ChildEnding::gaveUp, "a short hand-back", 0};
+        while (!child.awaitEnd(std::min(fromChild.deadline(), Clock::now() + std::chrono::milliseconds(
+                                                                                 kWatchMilliseconds))))
+            fromChild.watch();
+    } catch (const ChildStopped& stopped) {
+        child.end();
+        child.awaitEnd(Clock::time_point::max());
+        return stopped.outcome;
     }
-    return {};
+    return outcomeOf(child.exitCode(), fromChild);
 }
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/win32/commandLine.h"
 #include "platform/win32/wideText.h"
 
 namespace platform {
@@ -129,25 +130,6 @@ int HeldInterruptions::takeArrived()
 
 namespace {
 
-// One argument as the C runtime's command-line parser reads it back:
-// quoted, with backslashes doubled only where they precede a quote.
-std::wstring quoted(const std::wstring& argument)
-{
-    std::wstring out = L"\"";
-    size_t backslashes = 0;
-    for (wchar_t character : argument) {
-        if (character == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(character == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += character;
-    }
-    out.append(backslashes * 2, L'\\');
-    return out + L"\"";
-}
-
 // The running child, for the console handler, which runs on a thread of its
 // own and can reach nothing else.
 volatile DWORD runningChild = 0;
@@ -191,9 +173,10 @@ BOOL WINAPI consoleEvent(DWORD event)
 int runProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
     const std::wstring application = toWide(program);
-    std::wstring commandLine = quoted(application);
+    std::vector<std::wstring> wideArguments;
     for (const std::string& argument : arguments)
-        commandLine += L" " + quoted(toWide(argument));
+        wideArguments.push_back(toWide(argument));
+    std::wstring line = commandLine(application, wideArguments);
 
     // The viewer writes its error lines to the same stderr as this program.
     STARTUPINFOW startup{};
@@ -204,7 +187,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION child{};
     SetConsoleCtrlHandler(consoleEvent, TRUE);
-    if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &child)) {
         const DWORD error = GetLastError();
         SetConsoleCtrlHandler(consoleEvent, FALSE);

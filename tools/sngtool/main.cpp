@@ -7,6 +7,7 @@
 
 #include "platform/process.h"
 #include "tools/sngtool/commands.h"
+#include "tools/sngtool/convert/importScene.h"
 #include "tools/sngtool/shared/toolError.h"
 
 namespace {
@@ -26,6 +27,15 @@ void printUsage(std::FILE* out)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments = platform::toolArguments(argc, argv);
+    // The work sngtool does in confined children, each started as sngtool
+    // again on Windows.
+    const int childStatus = platform::runConfinedChild(arguments, {kImportJob});
+    if (childStatus == 2) {
+        std::fprintf(stderr, "sngtool: %s is for the child processes sngtool starts itself\n", arguments[1].c_str());
+        std::fprintf(stderr, "usage: sngtool COMMAND [ARGUMENTS]\n");
+    }
+    if (childStatus >= 0)
+        return childStatus;
     if (arguments.size() < 2) {
         printUsage(stderr);
         return 2;

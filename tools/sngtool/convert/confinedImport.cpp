@@ -49,8 +49,6 @@ void importInChild(const std::vector<std::string>& arguments, platform::ParentLi
     }
 }
 
-const platform::ChildJob kImportJob{"sngtool-import", importInChild};
-
 std::string megabytes(unsigned long long bytes)
 {
     return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
@@ -74,6 +72,8 @@ std::string wholeSeconds(double seconds)
 }
 
 }  // namespace
+
+const platform::ChildJob kImportJob{"sngtool-import", importInChild};
 
 ImportedScene importScene(const std::string& path, ProgressBar& progress)
 {
@@ -125,6 +125,8 @@ ImportedScene importScene(const std::string& path, ProgressBar& progress)
     case platform::ChildEnding::gaveUp:
         throw ToolError("cannot convert " + path + ": the importer ended without handing back a result (" +
                         outcome.cause + ")");
+    case platform::ChildEnding::outOfMemory:
+        throw ToolError(memoryMessage(path, limits.addressSpace));
     }
     if (result == ImportResult::failed) {
         // The child's own message, which names the file.

@@ -14,6 +14,10 @@ namespace Assimp {
 class IOSystem;
 }
 
+namespace platform {
+struct ChildJob;
+}
+
 struct ImportedScene {
     // Three records per triangle, wound as the file winds them; a mirroring
     // node transform is undone so faces keep their side. A normal is zero
@@ -37,6 +41,10 @@ struct ImportedScene {
 // format is unsupported, it is broken, it holds no triangles, or the importer
 // crashed, made no progress or needed more memory than it may have.
 ImportedScene importScene(const std::string& path, ProgressBar& progress);
+
+// The job importScene runs in its confined child, for the table of jobs a
+// child started as this program again can run.
+extern const platform::ChildJob kImportJob;
 
 // Reads `path` with assimp in this process, opening it and the files it names
 // through `files` (taken over). Throws ToolError as importScene does, and

@@ -1,0 +1,389 @@
+// Confined children on Windows: this program started again as its own
+// child. What a job hands back arrives intact; a job that faults, aborts,
+// exits early, spins, waits or starts a program is ended and reported as
+// such; the parent hands over files in the job's folder only; the child dies
+// with its parent; the hidden argument typed by hand runs nothing. Catches: a
+// fault reported as success or left on an error dialog, a hang that blocks
+// the parent, a limit that holds on Windows but not under Wine, a file
+// outside the folder handed over, a child left running.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/process.h"
+#include "tests/support/tempFolder.h"
+
+namespace {
+
+using platform::ChildEnding;
+
+bool underWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+std::wstring thisProgram()
+{
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return path;
+}
+
+// Calls itself until the stack runs out (a depth it never reaches ends it).
+int recurse(volatile int depth)
+{
+    volatile char frame[4096];
+    frame[0] = char(depth);
+    if (depth == -1)
+        return 0;
+    return recurse(depth + 1) + frame[0];
+}
+
+// Jobs take strings only; argument 0 is what to do.
+void misbehave(const std::vector<std::string>& arguments, platform::ParentLink& parent)
+{
+    const std::string& what = arguments.at(0);
+    if (what == "access violation")
+        *static_cast<volatile int*>(nullptr) = 1;
+    else if (what == "stack overflow")
+        recurse(0);
+    else if (what == "abort")
+        std::abort();
+    else if (what == "exit")
+        std::_Exit(5);
+    else if (what == "throw")
+        throw std::runtime_error("the job gave up");
+    const char done = 'x';
+    parent.send(&done, 1);
+}
+
+const platform::ChildJob kMisbehave{"confined-test", misbehave};
+
+struct Misdeed {
+    const char* label;
+    const char* what;
+    ChildEnding ending;
+    const char* cause;
+};
+
+void PrintTo(const Misdeed& misdeed, std::ostream* out) { *out << misdeed.label; }
+
+const Misdeed kMisdeeds[] = {
+    {"Nothing", "nothing", ChildEnding::handedBack, ""},
+    {"AccessViolation", "access violation", ChildEnding::crashed, "access violation"},
+    {"StackOverflow", "stack overflow", ChildEnding::crashed, "stack overflow"},
+    {"Abort", "abort", ChildEnding::crashed, "abort"},
+    {"ExitEarly", "exit", ChildEnding::gaveUp, "status 5"},
+    {"Throw", "throw", ChildEnding::gaveUp, "status 70"},
+};
+
+platform::ChildOutcome runJob(const platform::ChildJob& job, const std::vector<std::string>& arguments,
+                              const platform::ChildLimits& limits, std::string* received = nullptr,
+                              size_t bytes = 1)
+{
+    return platform::runConfined(
+        job, arguments, limits,
+        [&](platform::ChildLink& child) {
+            std::string got(bytes, '\0');
+            child.receive(got.data(), got.size());
+            if (received != nullptr)
+                *received = got;
+        },
+        nullptr);
+}
+
+class Misbehaviour : public ::testing::TestWithParam<Misdeed> {};
+
+TEST_P(Misbehaviour, EndsTheChildAndIsReported)
+{
+    const Misdeed& misdeed = GetParam();
+    std::string received;
+    const platform::ChildOutcome outcome = runJob(kMisbehave, {misdeed.what}, {}, &received);
+    EXPECT_EQ(int(outcome.ending), int(misdeed.ending));
+    EXPECT_EQ(outcome.cause, misdeed.cause);
+    EXPECT_EQ(received, misdeed.ending == ChildEnding::handedBack ? "x" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, Misbehaviour, ::testing::ValuesIn(kMisdeeds),
+                         [](const ::testing::TestParamInfo<Misdeed>& info) { return info.param.label; });
+
+// Starts this program, which exits at once (the hidden argument without a
+// link), and says whether the system let it.
+void startAProgram(const std::vector<std::string>&, platform::ParentLink& parent)
+{
+    const std::wstring program = thisProgram();
+    std::wstring line = L"\"" + program + L"\" --confined-job";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    const bool ran = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                                    nullptr, &startup, &started);
+    if (ran) {
+        WaitForSingleObject(started.hProcess, 10000);
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+    }
+    const char result = ran ? 's' : 'r';
+    parent.send(&result, 1);
+}
+
+const platform::ChildJob kStartAProgram{"confined-start", startAProgram};
+
+TEST(ConfinedChild, AChildCannotStartAProgram)
+{
+    // Windows refuses the start (the job's limit of one process); Wine lets
+    // it happen, and the parent, which sees the job's process count, ends
+    // the child for it.
+    std::string received;
+    const platform::ChildOutcome outcome = runJob(kStartAProgram, {}, {}, &received);
+    if (outcome.ending == ChildEnding::handedBack)
+        EXPECT_EQ(received, "r") << "the child started a program and was not stopped";
+    else {
+        EXPECT_EQ(int(outcome.ending), int(ChildEnding::forbiddenCall));
+        EXPECT_EQ(outcome.cause, "CreateProcess");
+    }
+}
+
+void spin(const std::vector<std::string>& arguments, platform::ParentLink& parent)
+{
+    if (arguments.at(0) == "wait")
+        Sleep(INFINITE);  // no CPU time passes
+    if (arguments.at(0) == "report") {
+        const DWORD self = GetCurrentProcessId();
+        parent.send(&self, sizeof(self));
+    }
+    for (volatile unsigned long i = 0;; i = i + 1) {
+    }
+}
+
+const platform::ChildJob kSpin{"confined-spin", spin};
+
+TEST(ConfinedChild, AChildThatSpinsIsStoppedByItsCpuBudget)
+{
+    platform::ChildLimits limits;
+    limits.cpuSeconds = 1;
+    const platform::ChildOutcome outcome = runJob(kSpin, {"spin"}, limits);
+    EXPECT_EQ(int(outcome.ending), int(ChildEnding::outOfTime));
+    EXPECT_EQ(outcome.seconds, 1);
+}
+
+TEST(ConfinedChild, AChildThatWaitsIsStoppedByTheRealTimeBound)
+{
+    platform::ChildLimits limits;
+    limits.cpuSeconds = 1;
+    limits.realTimeSlack = 0.5;
+    const platform::ChildOutcome outcome = runJob(kSpin, {"wait"}, limits);
+    EXPECT_EQ(int(outcome.ending), int(ChildEnding::outOfTime));
+    EXPECT_EQ(outcome.seconds, 2.5);
+}
+
+// The hidden mode of this test program that holds a spinning child: prints
+// the child's process id, then waits to be killed.
+constexpr const char* kHoldAChild = "--hold-a-spinning-child";
+
+int holdASpinningChild()
+{
+    platform::ChildLimits limits;
+    limits.cpuSeconds = 120;
+    platform::runConfined(
+        kSpin, {"report"}, limits,
+        [](platform::ChildLink& child) {
+            DWORD id = 0;
+            child.receive(&id, sizeof(id));
+            std::printf("%lu\n", static_cast<unsigned long>(id));
+            std::fflush(stdout);
+            Sleep(INFINITE);
+        },
+        nullptr);
+    return 1;
+}
+
+TEST(ConfinedChild, DiesWithItsParent)
+{
+    SECURITY_ATTRIBUTES inherited{sizeof(inherited), nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherited, 0));
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    const std::wstring program = thisProgram();
+    std::wstring line = L"\"" + program + L"\" " + std::wstring(kHoldAChild, kHoldAChild + std::strlen(kHoldAChild));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    PROCESS_INFORMATION parent{};
+    ASSERT_TRUE(CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                               &parent));
+    CloseHandle(writeEnd);
+    std::string printed;
+    char byte = 0;
+    DWORD got = 0;
+    while (printed.find('\n') == std::string::npos && ReadFile(readEnd, &byte, 1, &got, nullptr) && got == 1)
+        printed += byte;
+    CloseHandle(readEnd);
+    const DWORD childId = DWORD(std::strtoul(printed.c_str(), nullptr, 10));
+    ASSERT_NE(childId, 0u) << "the holder printed " << printed;
+    const HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, childId);
+    ASSERT_NE(child, nullptr) << "the child ended before its parent";
+
+    TerminateProcess(parent.hProcess, 1);
+    WaitForSingleObject(parent.hProcess, INFINITE);
+    EXPECT_EQ(WaitForSingleObject(child, 10000), WAIT_OBJECT_0) << "the child outlived its parent";
+    CloseHandle(child);
+    CloseHandle(parent.hThread);
+    CloseHandle(parent.hProcess);
+}
+
+// Reads the file named by argument 0 through the parent and hands back its
+// bytes, or "refused".
+void readThroughParent(const std::vector<std::string>& arguments, platform::ParentLink& parent)
+{
+    std::unique_ptr<platform::HandedFile> file = parent.open(arguments.at(0));
+    std::string bytes = "refused";
+    if (file) {
+        bytes.assign(size_t(file->length()), '\0');
+        bytes.resize(file->read(bytes.data(), bytes.size()));
+    }
+    const uint64_t length = bytes.size();
+    parent.send(&length, sizeof(length));
+    parent.send(bytes.data(), bytes.size());
+}
+
+const platform::ChildJob kReadThroughParent{"confined-read", readThroughParent};
+
+std::string readInChild(const std::string& path, const std::string& folder)
+{
+    platform::ChildLimits limits;
+    limits.folder = folder;
+    std::string bytes;
+    const platform::ChildOutcome outcome = platform::runConfined(
+        kReadThroughParent, {path}, limits,
+        [&](platform::ChildLink& child) {
+            uint64_t length = 0;
+            child.receive(&length, sizeof(length));
+            bytes.resize(length);
+            child.receive(bytes.data(), bytes.size());
+        },
+        nullptr);
+    EXPECT_EQ(int(outcome.ending), int(ChildEnding::handedBack)) << outcome.cause;
+    return bytes;
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(std::filesystem::u8path(path), std::ios::binary) << bytes;
+}
+
+TEST(ConfinedChild, TheParentHandsOverFilesInTheFolderOnly)
+{
+    TempFolder outside;
+    const std::string folder = outside / "models";
+    std::filesystem::create_directories(folder + "/textures");
+    writeFile(folder + "/model.obj", "v 0 0 0\n");
+    writeFile(folder + "/textures/side.mtl", "newmtl a\n");
+    writeFile(outside / "secret.txt", "secret\n");
+
+    EXPECT_EQ(readInChild(folder + "/model.obj", folder), "v 0 0 0\n");
+    EXPECT_EQ(readInChild(folder + "\\textures\\side.mtl", folder), "newmtl a\n");
+    EXPECT_EQ(readInChild(folder + "/textures/../model.obj", folder), "v 0 0 0\n");
+    EXPECT_EQ(readInChild(folder + "/../secret.txt", folder), "refused");
+    EXPECT_EQ(readInChild(outside / "secret.txt", folder), "refused");
+    EXPECT_EQ(readInChild(folder + "/missing.mtl", folder), "refused");
+    EXPECT_EQ(readInChild(folder + "/textures", folder), "refused") << "a folder is no file";
+    EXPECT_EQ(readInChild(folder + "/CON", folder), "refused") << "a device is no file";
+}
+
+void handBackMuch(const std::vector<std::string>& arguments, platform::ParentLink& parent)
+{
+    std::vector<uint32_t> values(std::stoul(arguments.at(0)));
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = uint32_t(i * 2654435761u);
+    parent.progress(0.5);
+    parent.send(values.data(), values.size() * sizeof(uint32_t));
+}
+
+const platform::ChildJob kHandBackMuch{"confined-much", handBackMuch};
+
+TEST(ConfinedChild, ALargeHandBackArrivesIntactWithItsProgress)
+{
+    const size_t count = 20'000'000;  // 80 MB: many pipe buffers
+    std::vector<uint32_t> values(count);
+    std::vector<double> progress;
+    const platform::ChildOutcome outcome = platform::runConfined(
+        kHandBackMuch, {std::to_string(count)}, {},
+        [&](platform::ChildLink& child) { child.receive(values.data(), values.size() * sizeof(uint32_t)); },
+        [&](double fraction) { progress.push_back(fraction); });
+    EXPECT_EQ(int(outcome.ending), int(ChildEnding::handedBack));
+    size_t wrong = 0;
+    for (size_t i = 0; i < count; ++i)
+        wrong += values[i] != uint32_t(i * 2654435761u);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(progress, std::vector<double>{0.5});
+}
+
+void allocate(const std::vector<std::string>& arguments, platform::ParentLink& parent)
+{
+    char result = 'y';
+    try {
+        const size_t bytes = std::stoull(arguments.at(0));
+        std::vector<char> block(bytes, 1);  // every page touched
+        result = block.size() == bytes ? 'y' : '?';
+    } catch (const std::bad_alloc&) {
+        result = 'n';
+    }
+    parent.send(&result, 1);
+}
+
+const platform::ChildJob kAllocate{"confined-allocate", allocate};
+
+TEST(ConfinedChild, TheMemoryCapMakesAllocationsFail)
+{
+    if (underWine())
+        GTEST_SKIP() << "Wine does not enforce a job object's memory limit";
+    platform::ChildLimits limits;
+    limits.addressSpace = 512ull << 20;
+    std::string small, large;
+    runJob(kAllocate, {std::to_string(64 << 20)}, limits, &small);
+    runJob(kAllocate, {std::to_string(1ull << 30)}, limits, &large);
+    EXPECT_EQ(small, "y");
+    EXPECT_EQ(large, "n");
+}
+
+const std::vector<platform::ChildJob> kJobs = {kMisbehave,         kStartAProgram, kSpin,
+                                               kReadThroughParent, kHandBackMuch,  kAllocate};
+
+// The hidden argument typed by hand, with made-up handle values, runs no job.
+TEST(ConfinedChild, TheHiddenArgumentRunsNothingWithoutAParent)
+{
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"test", "--confined-job"},
+             {"test", "--confined-job", "confined-test", "4", "8", "nothing"},
+             {"test", "--confined-job", "confined-test", "0", "0", "nothing"},
+             {"test", "--confined-job", "no-such-job", "4", "8"},
+         })
+        EXPECT_EQ(platform::runConfinedChild(arguments, kJobs), 2) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(platform::runConfinedChild({"test", "--gtest_list_tests"}, kJobs), -1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments = platform::toolArguments(argc, argv);
+    const int childStatus = platform::runConfinedChild(arguments, kJobs);
+    if (childStatus >= 0)
+        return childStatus;
+    if (arguments.size() == 2 && arguments[1] == kHoldAChild)
+        return holdASpinningChild();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
