@@ -17,22 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/tools/importerFaultFiles.h"
 #include "tests/tools/toolRunner.h"
 
 namespace {
 
 const std::string kModels = ASSIMP_MODELS;
 
-// One triangle as an ascii PLY file whose "end_header" line is damaged: the
-// importer reads on for ever.
-const std::string kPlyWithDamagedHeader =
-    "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
-    "element face 1\nproperty list uchar int vertex_indices\nend_head3r\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
-
-// Two triangles of a RAW file with a bare name line between them: the
-// importer writes through a null pointer. A sanitizer build catches the bad
-// access first, and the sandbox stops its report.
-const std::string kRawWithBareName = "0 0 0 1 0 0 0 1 0\nb\n0 0 0 1 0 0 0 1 0\n";
+// The RAW file's bad access: a sanitizer build catches it first, and the
+// sandbox stops its report.
 #if defined(__SANITIZE_ADDRESS__)
 const char* const kImporterCrash = "the importer crashed on this file (SIGSYS";
 #else

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/conversionModels.h"
+#include "tests/tools/importerFaultFiles.h"
 #include "tests/tools/toolRunner.h"
 
 namespace {
@@ -146,12 +147,16 @@ INSTANTIATE_TEST_SUITE_P(Models, SameConversion, ::testing::ValuesIn(kConversion
                          [](const ::testing::TestParamInfo<ModelCase>& info) { return info.param.label; });
 
 // Bad input ends the same way on both systems: the message (paths aside),
-// the exit status, and the mesh already there left as it was.
+// the exit status, and the mesh already there left as it was. An importer
+// that hangs or crashes is stopped in its child on both; a crash's cause is
+// each system's name for the same fault.
 TEST_F(WindowsBuild, BadInputEndsWithTheSameMessageAndStatus)
 {
     writeBytes(windowsSide / "empty.ply", "");
     writeBytes(windowsSide / "notes.xyzzy", "nothing a model importer reads\n");
     writeBytes(windowsSide / "broken.ply", "ply\nformat ascii 1.0\nelement vertex 3\nend_header\n1 2\n");
+    writeBytes(windowsSide / "hang.ply", kPlyWithDamagedHeader);
+    writeBytes(windowsSide / "crash.raw", kRawWithBareName);
     const std::string cube = std::string(ASSIMP_MODELS) + "/PLY/cube.ply";
     const std::string missingFolder = windowsSide / "no such folder";
     const std::vector<std::vector<std::string>> cases = {
@@ -159,6 +164,8 @@ TEST_F(WindowsBuild, BadInputEndsWithTheSameMessageAndStatus)
         {"convert", windowsSide / "empty.ply", "OUT"},
         {"convert", windowsSide / "notes.xyzzy", "OUT"},
         {"convert", windowsSide / "broken.ply", "OUT"},
+        {"convert", windowsSide / "hang.ply", "OUT"},
+        {"convert", windowsSide / "crash.raw", "OUT"},
         {"convert", cube, missingFolder},
         {"convert", cube},
         {"convert", cube, "OUT", "--up", "x"},
@@ -171,7 +178,8 @@ TEST_F(WindowsBuild, BadInputEndsWithTheSameMessageAndStatus)
     const std::vector<std::string> before = meshFileBytes(linuxOutput.path());
     for (const std::vector<std::string>& arguments : cases) {
         std::vector<std::string> linuxArguments, windowsArguments;
-        std::vector<std::pair<std::string, std::string>> windowsNames = {{windowsPath(windowsOutput()), "OUT"}};
+        std::vector<std::pair<std::string, std::string>> windowsNames = {{windowsPath(windowsOutput()), "OUT"},
+                                                                         {"(access violation)", "(SIGSEGV)"}};
         for (const std::string& argument : arguments) {
             linuxArguments.push_back(argument == "OUT" ? linuxOutput.path() : argument);
             windowsArguments.push_back(argument == "OUT"        ? windowsPath(windowsOutput())
