@@ -302,6 +302,25 @@ TEST(ConfinedChild, TheParentHandsOverFilesInTheFolderOnly)
     EXPECT_EQ(readInChild(folder + "/CON", folder), "refused") << "a device is no file";
 }
 
+TEST(ConfinedChild, NoLinkInTheFolderLeadsOut)
+{
+    TempFolder outside;
+    const std::string folder = outside / "models";
+    std::filesystem::create_directories(folder);
+    writeFile(outside / "secret.txt", "secret\n");
+    writeFile(folder + "/inside.mtl", "newmtl a\n");
+    std::error_code error;
+    std::filesystem::create_symlink(std::filesystem::u8path(outside / "secret.txt"),
+                                    std::filesystem::u8path(folder + "/link-out.mtl"), error);
+    if (!error)
+        std::filesystem::create_symlink(std::filesystem::u8path(folder + "/inside.mtl"),
+                                        std::filesystem::u8path(folder + "/link-in.mtl"), error);
+    if (error)
+        GTEST_SKIP() << "cannot make a symbolic link here: " << error.message();
+    EXPECT_EQ(readInChild(folder + "/link-out.mtl", folder), "refused");
+    EXPECT_EQ(readInChild(folder + "/link-in.mtl", folder), "newmtl a\n");
+}
+
 void handBackMuch(const std::vector<std::string>& arguments, platform::ParentLink& parent)
 {
     std::vector<uint32_t> values(std::stoul(arguments.at(0)));
