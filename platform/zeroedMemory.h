@@ -16,6 +16,11 @@ void releaseZeroed(void* block, size_t bytes);
 // KiB at a time costs more than the copy into it. Advice only.
 void preferHugePages(void* block, size_t bytes);
 
+// The contents of a block will not be read again: the whole pages inside
+// it go back to the system now rather than when the block is freed, and
+// may read as anything if touched. Advice only.
+void giveBackPages(void* block, size_t bytes);
+
 // Physical memory plus swap, in bytes. The OS hands out address space
 // lazily, so a mapping larger than this may be granted and then fail when it
 // is filled; callers refuse such sizes up front.

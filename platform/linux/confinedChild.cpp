@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/openat2.h>
+#include <malloc.h>
 #include <poll.h>
 #include <set>
 #include <stdexcept>
@@ -226,6 +227,12 @@ rlim_t wholeSeconds(double seconds)
         for (int descriptor = kLinkDescriptor + 1; descriptor < last; ++descriptor)
             ::close(descriptor);
     }
+
+    // When threads first contend for the heap, the C library sizes its
+    // count of heaps from the number of processors, which it reads from a
+    // file the sandbox will not open; so it is fixed here, at the C
+    // library's own default of eight a processor.
+    ::mallopt(M_ARENA_MAX, int(std::clamp(8 * ::sysconf(_SC_NPROCESSORS_ONLN), 8L, 4096L)));
 
     std::string reason;
     if (!enterSandbox(kLinkDescriptor, reason)) {

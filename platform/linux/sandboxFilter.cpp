@@ -1,10 +1,12 @@
 // The system calls a confined child may make: reading what it was handed,
-// answering its parent, and memory. Opening, writing files, mapping code,
+// answering its parent, memory and threads. Opening, writing files, mapping code,
 // starting programs and signalling other processes all end it.
 #include "platform/linux/sandboxFilter.h"
 #include "platform/linux/sanitizerBuild.h"
 
+#include <cerrno>
 #include <csignal>
+#include <sched.h>
 #include <cstring>
 #include <initializer_list>
 #include <seccomp.h>
@@ -42,6 +44,8 @@ public:
             add(seccomp_rule_add(context_, SCMP_ACT_ALLOW, call, 0));
     }
     void allowIf(int call, scmp_arg_cmp condition) { add(seccomp_rule_add(context_, SCMP_ACT_ALLOW, call, 1, condition)); }
+    // The call fails with `error` instead of ending the process.
+    void answer(int call, int error) { add(seccomp_rule_add(context_, SCMP_ACT_ERRNO(unsigned(error)), call, 0)); }
 
     int load() { return seccomp_load(context_); }
     int failure() const { return failed_; }
@@ -81,6 +85,20 @@ bool enterSandbox(int link, std::string& reason)
     filter.allow({SCMP_SYS(brk), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(madvise)});
     filter.allowIf(SCMP_SYS(mmap), argument(2, SCMP_CMP_MASKED_EQ, 0, PROT_EXEC));
     filter.allowIf(SCMP_SYS(mprotect), argument(2, SCMP_CMP_MASKED_EQ, 0, PROT_EXEC));
+    // Threads, for readers that use every core: a thread shares this
+    // process, its limits and this filter, so it can do nothing the process
+    // could not. A clone without CLONE_THREAD (fork, vfork, a new process
+    // under any name) ends the child. clone3 passes its flags in memory the
+    // filter cannot read, so it is answered "not implemented" and the C
+    // library falls back to clone.
+    filter.allowIf(SCMP_SYS(clone), argument(0, SCMP_CMP_MASKED_EQ, CLONE_THREAD | CLONE_VM, CLONE_THREAD | CLONE_VM));
+    filter.answer(SCMP_SYS(clone3), ENOSYS);
+    // A new thread registers its robust futex list and its
+    // restartable-sequence area, and the first one sets the
+    // handler of the C library's own signal for changing ids across threads
+    // (__SIGRTMIN + 1), which no limit depends on.
+    filter.allow({SCMP_SYS(set_robust_list), SCMP_SYS(rseq)});
+    filter.allowIf(SCMP_SYS(rt_sigaction), argument(0, SCMP_CMP_EQ, unsigned(__SIGRTMIN + 1)));
     // Locks, clocks, and ending: exit, or abort() raising a signal at itself.
     filter.allow({SCMP_SYS(futex), SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(getrandom),
                   SCMP_SYS(sched_yield), SCMP_SYS(exit), SCMP_SYS(exit_group), SCMP_SYS(rt_sigreturn),

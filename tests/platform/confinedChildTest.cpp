@@ -1,17 +1,23 @@
-// Confined children: what a job hands back arrives intact; a job that breaks
-// out of its sandbox (opens, starts a program, maps code, signals another
-// process), crashes, spins or waits is ended and reported as such; the parent
-// hands over files in the job's folder only. Catches: a filter that lets a
-// forbidden call through, a crash reported as success, a hang that blocks the
-// parent, a file outside the folder (or through a link out of it) handed over.
+// Confined children: what a job hands back arrives intact, and it may start
+// threads; a job that breaks out of its sandbox (opens, starts a program or a
+// process, maps code, signals another process), crashes, spins or waits is
+// ended and reported as such; the parent hands over files in the job's folder
+// only. Catches: a filter that lets a forbidden call through or kills a
+// worker thread, a crash reported as success, a hang that blocks the parent,
+// a file outside the folder (or through a link out of it) handed over.
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <sys/mman.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -37,9 +43,24 @@ void tryForbidden(const std::vector<std::string>& arguments, platform::ParentLin
     else if (what == "execve") {
         char* argv[] = {const_cast<char*>("/bin/true"), nullptr};
         ::execv("/bin/true", argv);
-    } else if (what == "fork")
+    } else if (what == "fork") {
         ::fork();
-    else if (what == "executable memory")
+    } else if (what == "clone sharing memory") {
+        // A new process on this stack, as vfork makes one; it would only exit.
+        if (::syscall(SYS_clone, CLONE_VM | CLONE_VFORK | SIGCHLD, nullptr, nullptr, nullptr, 0) == 0)
+            ::_exit(5);
+    } else if (what == "clone3") {
+        // Answered "not implemented", so the C library falls back to clone.
+        if (::syscall(SYS_clone3, nullptr, size_t(0)) != -1 || errno != ENOSYS)
+            ::_exit(4);
+    } else if (what == "thread") {
+        // A worker thread, as our readers start on every core.
+        std::atomic<int> worked{0};
+        std::thread worker([&worked] { worked = 1; });
+        worker.join();
+        if (worked != 1)
+            ::_exit(4);
+    } else if (what == "executable memory")
         ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     else if (what == "signal the parent")
         ::kill(::getppid(), SIGTERM);
@@ -73,6 +94,9 @@ const Attempt kAttempts[] = {
     {"CreateFile", "create", ChildEnding::forbiddenCall, "SIGSYS"},
     {"Execve", "execve", ChildEnding::forbiddenCall, "SIGSYS"},
     {"Fork", "fork", ChildEnding::forbiddenCall, "SIGSYS"},
+    {"CloneSharingMemory", "clone sharing memory", ChildEnding::forbiddenCall, "SIGSYS"},
+    {"Clone3IsNotImplemented", "clone3", ChildEnding::handedBack, ""},
+    {"Thread", "thread", ChildEnding::handedBack, ""},
     {"ExecutableMemory", "executable memory", ChildEnding::forbiddenCall, "SIGSYS"},
     {"SignalTheParent", "signal the parent", ChildEnding::forbiddenCall, "SIGSYS"},
     {"IgnoreTheCpuLimit", "ignore the CPU limit", ChildEnding::forbiddenCall, "SIGSYS"},

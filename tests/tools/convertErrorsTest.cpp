@@ -375,6 +375,33 @@ INSTANTIATE_TEST_SUITE_P(Readers, OutOfMemory, ::testing::Values(".ply", ".stl")
                              return std::string(info.param + 1) == "ply" ? "OwnPlyReader" : "AssimpInTheChild";
                          });
 
+// Every reader, ours included, runs in the confined child: when no child can
+// be started the conversion fails, and no reader runs unconfined instead.
+class NoChildProcess : public ExistingMesh, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NoChildProcess, StopsTheConversion)
+{
+    // The tool runs as an ordinary user allowed no process beyond itself
+    // (root would not be held to it); it must be able to read the model.
+    ::chmod(scratch.path().c_str(), 0755);
+    const std::string model = scratch / (std::string("grid") + GetParam());
+    writeGrid(model, 4);
+    ::chmod(model.c_str(), 0644);
+    RunLimits limits;
+    limits.asOrdinaryUser = true;
+    limits.maxProcesses = 1;
+    const ToolRun run = runSngtool({"convert", model, output.path()}, limits);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("cannot convert " + model + ": cannot start a child process"), std::string::npos)
+        << run.err;
+    expectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, NoChildProcess, ::testing::Values(".ply", ".stl"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param + 1) == "ply" ? "OwnPlyReader" : "Assimp";
+                         });
+
 TEST_F(ExistingMesh, ASuccessfulConversionReplacesAllThreeFiles)
 {
     const ToolRun run = runSngtool({"convert", kModel, output.path()});

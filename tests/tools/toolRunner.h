@@ -19,6 +19,7 @@ struct ToolRun {
 struct RunLimits {
     long maxFileBytes = -1;         // RLIMIT_FSIZE for the child, -1 for none
     long maxAddressSpace = -1;      // RLIMIT_AS for the child, -1 for none
+    long maxProcesses = -1;         // RLIMIT_NPROC (the user's processes), -1 for none; not for root
     bool ignoreFileSizeSignal = false;  // a write past the limit fails instead of killing
     unsigned maxSeconds = 0;        // SIGALRM ends the child after this long, 0 for never
     bool asOrdinaryUser = false;    // root runs the child as nobody, so file modes apply

@@ -1,14 +1,17 @@
-// importScene: our PLY reader here, else readScene in a confined child. The
+// importScene: our PLY reader, else readScene, in a confined child. The
 // child can read only what this process opens for it (the model and files
 // in its folder), writes only the soup back, and is stopped by CPU-time and
 // memory limits; how it ended becomes one line for the user.
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
 #include "platform/process.h"
 #include "tools/sngtool/convert/handedFiles.h"
 #include "tools/sngtool/convert/importScene.h"
+#include "tools/sngtool/convert/parallelFor.h"
 #include "tools/sngtool/convert/readPly.h"
 #include "tools/sngtool/convert/sceneTransfer.h"
 #include "tools/sngtool/shared/toolError.h"
@@ -32,7 +35,16 @@ void importInChild(const std::vector<std::string>& arguments, platform::ParentLi
     ImportResult result = ImportResult::scene;
     std::string message;
     try {
-        scene = readScene(arguments.at(0), progress, new HandedFiles(parent));
+        const std::string& path = arguments.at(0);
+        const std::unique_ptr<platform::HandedFile> model = parent.open(path);
+        SoupShape shape;
+        size_t corners = 0;
+        bool normals = false, colors = false;
+        if (model != nullptr && readPlyShape(*model, corners, normals, colors))
+            shape = {corners, normals, colors, true};
+        parent.send(&shape, sizeof(shape));
+        if (model == nullptr || !readPlyFast(*model, scene))
+            scene = readScene(path, progress, new HandedFiles(parent));
     } catch (const ToolError& error) {
         result = ImportResult::failed;
         message = error.what();
@@ -78,9 +90,9 @@ const platform::ChildJob kImportJob{"sngtool-import", importInChild};
 ImportedScene importScene(const std::string& path, ProgressBar& progress)
 {
     checkReadable(path);
-    ImportedScene fast;
-    if (readPlyFast(path, fast))
-        return fast;
+    // Our PLY reader uses every core, and the child cannot ask how many
+    // there are.
+    workerCount();
     platform::ChildLimits limits;
     limits.cpuSeconds = kBaseCpuSeconds;
     limits.cpuSecondsPerByte = kCpuSecondsPerMegabyte / 1e6;
@@ -90,7 +102,15 @@ ImportedScene importScene(const std::string& path, ProgressBar& progress)
     ImportResult result = ImportResult::failed;
     std::string message;
     ImportedScene scene;
+    // A triangle takes at least four bytes of the file: fewer corners than bytes.
+    std::error_code sizeError;
+    const uint64_t mostCorners = std::filesystem::file_size(utf8Path(path), sizeError);
     const auto receive = [&](platform::ChildLink& child) {
+        SoupShape shape;
+        child.receive(&shape, sizeof(shape));
+        // Readied while the child reads: taking fresh memory is a large part
+        // of a hand-back.
+        ImportedScene ready = readyScene(shape, mostCorners);
         child.receive(&result, sizeof(result));
         if (result == ImportResult::failed) {
             uint64_t length = 0;
@@ -98,7 +118,7 @@ ImportedScene importScene(const std::string& path, ProgressBar& progress)
             message.resize(std::min<uint64_t>(length, 4096));
             child.receive(message.data(), message.size());
         } else if (result == ImportResult::scene) {
-            scene = receiveScene(child, path);
+            scene = receiveScene(child, path, std::move(ready));
         }
     };
     platform::ChildOutcome outcome;

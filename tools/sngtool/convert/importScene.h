@@ -1,6 +1,6 @@
-// Reads a model file into a triangle soup in world coordinates: our own
-// reader for the commonest PLY files, else assimp in a confined child
-// process, since its importers crash and hang on damaged files.
+// Reads a model file into a triangle soup in world coordinates, in a
+// confined child process, since a downloaded file may be made to crash or
+// hang a reader: our own reader for the commonest PLY files, else assimp.
 #pragma once
 
 #include <cstddef>
@@ -36,7 +36,8 @@ struct ImportedScene {
     std::vector<std::string> warnings;  // what assimp warned about while reading
 };
 
-// Reads `path`, with assimp in a confined child process (readScene there).
+// Reads `path` in a confined child process: with our PLY reader when it
+// takes the file, else with assimp (readScene there).
 // Throws ToolError naming the file and saying whether it cannot be opened, its
 // format is unsupported, it is broken, it holds no triangles, or the importer
 // crashed, made no progress or needed more memory than it may have.

@@ -10,10 +10,13 @@
 #include <thread>
 #include <vector>
 
-// Hardware threads, at least one.
+// Hardware threads, at least one. Found out once: the system tells it through
+// a file, which a confined child cannot open, so a parent calls this before
+// it starts one.
 inline unsigned workerCount()
 {
-    return std::max(1u, std::thread::hardware_concurrency());
+    static const unsigned count = std::max(1u, std::thread::hardware_concurrency());
+    return count;
 }
 
 // Calls body(begin, end) for consecutive ranges of [0, count), `chunk` long

@@ -11,6 +11,8 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/process.h"
+#include "platform/zeroedMemory.h"
 #include "tools/sngtool/convert/parallelFor.h"
 
 namespace {
@@ -151,6 +153,16 @@ bool parseHeader(const std::string& file, Layout& layout)
     }
 }
 
+// Sizes a large array about to be filled, on huge pages where it can: fewer
+// faults to fill it, and less for the system to take down after.
+template <class Array>
+void sizeForFilling(Array& array, size_t count)
+{
+    array.reserve(count);
+    platform::preferHugePages(array.data(), array.capacity() * sizeof(array[0]));
+    array.resize(count);
+}
+
 template <class T>
 T load(const char* p)
 {
@@ -264,11 +276,11 @@ bool readVertices(const std::string& file, const Layout& layout, size_t& positio
     const size_t leastRecord = layout.binary ? layout.vertexBytes : 2 * layout.vertex.size();
     if ((file.size() - position) / std::max<size_t>(leastRecord, 1) < count)
         return false;
-    out.positions.resize(count);
+    sizeForFilling(out.positions, count);
     if (layout.roles[kNx])
-        out.normals.resize(count);
+        sizeForFilling(out.normals, count);
     if (layout.roles[kRed])
-        out.colors.resize(count);
+        sizeForFilling(out.colors, count);
     std::atomic<bool> good{true};
     if (layout.binary) {
         const char* base = file.data() + position;
@@ -313,7 +325,7 @@ bool readCorners(const std::string& file, const Layout& layout, size_t position,
     const size_t leastRecord = layout.binary ? countBytes + 3 * indexBytes : sizeof("3 0 0 0");  // with its line end
     if ((file.size() - position) / leastRecord < count)
         return false;
-    corners.resize(count * 3);
+    sizeForFilling(corners, count * 3);
     std::atomic<bool> good{true};
     if (layout.binary) {
         const size_t record = leastRecord;
@@ -374,9 +386,9 @@ void buildSoup(const Vertices& vertices, std::vector<uint32_t>& corners, Importe
     corners.resize(kept * 3);
     MeshData& mesh = out.mesh;
     out.uniformColor = kUncoloured;
-    mesh.positions.resize(kept * 3);
-    mesh.normals.resize(vertices.normals.empty() ? 0 : kept * 3);
-    mesh.colors.resize(vertices.colors.empty() ? 0 : kept * 3);
+    sizeForFilling(mesh.positions, kept * 3);
+    sizeForFilling(mesh.normals, vertices.normals.empty() ? 0 : kept * 3);
+    sizeForFilling(mesh.colors, vertices.colors.empty() ? 0 : kept * 3);
     parallelFor(kept * 3, kChunk * 3, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             const uint32_t v = corners[i];
@@ -393,21 +405,10 @@ void buildSoup(const Vertices& vertices, std::vector<uint32_t>& corners, Importe
 
 }  // namespace
 
-bool readPlyFast(const std::string& path, ImportedScene& out)
-{
-    std::ifstream in(path, std::ios::binary);
-    char magic[4] = {};
-    if (!in.read(magic, 4) || std::memcmp(magic, "ply", 3) != 0 || (magic[3] != '\n' && magic[3] != '\r'))
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    if (length <= 0)
-        return false;
-    std::string file(size_t(length), '\0');
-    in.seekg(0);
-    if (!in.read(file.data(), length))
-        return false;
+namespace {
 
+bool readPlyBytes(std::string file, ImportedScene& out)
+{
     Layout layout;
     if (!parseHeader(file, layout) || layout.faces == 0)
         return false;
@@ -424,4 +425,59 @@ bool readPlyFast(const std::string& path, ImportedScene& out)
         return false;
     out = std::move(scene);
     return true;
+}
+
+bool isPlyMagic(const char magic[4])
+{
+    return std::memcmp(magic, "ply", 3) == 0 && (magic[3] == '\n' || magic[3] == '\r');
+}
+
+}  // namespace
+
+bool readPlyFast(const std::string& path, ImportedScene& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    if (!in.read(magic, 4) || !isPlyMagic(magic))
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    if (length <= 0)
+        return false;
+    std::string file;
+    sizeForFilling(file, size_t(length));
+    in.seekg(0);
+    if (!in.read(file.data(), length))
+        return false;
+    return readPlyBytes(std::move(file), out);
+}
+
+bool readPlyShape(platform::HandedFile& in, size_t& corners, bool& normals, bool& colors)
+{
+    // A header this reader takes is a few lines; a longer one gets no promise.
+    constexpr size_t kLongestHeader = 64 << 10;
+    std::string start(size_t(std::min<uint64_t>(in.length(), kLongestHeader)), '\0');
+    in.seek(0);
+    start.resize(in.read(start.data(), start.size()));
+    in.seek(0);
+    Layout layout;
+    if (start.size() < 4 || !isPlyMagic(start.data()) || !parseHeader(start, layout) || layout.faces == 0)
+        return false;
+    corners = 3 * layout.faces;
+    normals = layout.roles[kNx];
+    colors = layout.roles[kRed];
+    return true;
+}
+
+bool readPlyFast(platform::HandedFile& in, ImportedScene& out)
+{
+    char magic[4] = {};
+    if (in.read(magic, 4) != 4 || !isPlyMagic(magic) || in.length() > std::string().max_size())
+        return false;
+    std::string file;
+    sizeForFilling(file, size_t(in.length()));
+    in.seek(0);
+    if (in.read(file.data(), file.size()) != file.size())
+        return false;
+    return readPlyBytes(std::move(file), out);
 }

@@ -2,6 +2,7 @@
 // soup is one line here.
 #include "tools/sngtool/convert/sceneTransfer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 
@@ -13,6 +14,8 @@ namespace {
 // Warnings are a few short lines; more is no honest importer's output.
 constexpr uint64_t kMostWarnings = 10000;
 constexpr uint64_t kLongestWarning = 64 << 10;
+// Arrays cross in pieces of this size.
+constexpr size_t kPieceBytes = size_t(8) << 20;
 
 template <class Visit>
 void eachField(ImportedScene& scene, Visit&& visit)
@@ -20,6 +23,8 @@ void eachField(ImportedScene& scene, Visit&& visit)
     visit(scene.mesh.positions);
     visit(scene.mesh.normals);
     visit(scene.mesh.colors);
+    visit(scene.cornerVertices);
+    visit(scene.fileVertices);
     visit(scene.uniformColor);
     visit(scene.droppedPrimitives);
     visit(scene.droppedNonFinite);
@@ -40,7 +45,15 @@ struct Sender {
     {
         static_assert(std::is_trivially_copyable_v<T>);
         (*this)(uint64_t(values.size()));
-        parent.send(values.data(), values.size() * sizeof(T));
+        // The pages of each piece sent go back to the system at once, so the
+        // parent's pages for the next piece can be those.
+        const char* bytes = reinterpret_cast<const char*>(values.data());
+        const size_t total = values.size() * sizeof(T);
+        for (size_t sent = 0; sent < total; sent += kPieceBytes) {
+            const size_t piece = std::min(kPieceBytes, total - sent);
+            parent.send(bytes + sent, piece);
+            platform::giveBackPages(const_cast<char*>(bytes) + sent, piece);
+        }
     }
     void operator()(const std::vector<std::string>& lines)
     {
@@ -73,10 +86,21 @@ struct Receiver {
         (*this)(count);
         if (count > values.max_size())
             damaged();
+        if (values.size() == count) {
+            child.receive(values.data(), values.size() * sizeof(T));
+            return;
+        }
+        std::vector<T>().swap(values);
         values.reserve(size_t(count));
         platform::preferHugePages(values.data(), values.capacity() * sizeof(T));
-        values.resize(size_t(count));
-        child.receive(values.data(), values.size() * sizeof(T));
+        // Piece by piece, so that this process's fresh pages are the ones
+        // the child just gave back.
+        const size_t piece = std::max<size_t>(1, kPieceBytes / sizeof(T));
+        while (values.size() < count) {
+            const size_t filled = values.size();
+            values.resize(std::min<size_t>(count, filled + piece));
+            child.receive(values.data() + filled, (values.size() - filled) * sizeof(T));
+        }
     }
     void operator()(std::vector<std::string>& lines)
     {
@@ -103,9 +127,28 @@ void sendScene(platform::ParentLink& parent, ImportedScene& scene)
     eachField(scene, Sender{parent});
 }
 
-ImportedScene receiveScene(platform::ChildLink& child, const std::string& path)
+ImportedScene readyScene(const SoupShape& shape, uint64_t mostCorners)
 {
     ImportedScene scene;
+    if (shape.corners == 0 || shape.corners > mostCorners)
+        return scene;
+    const auto ready = [&](auto& values, bool wanted) {
+        if (!wanted)
+            return;
+        values.reserve(size_t(shape.corners));
+        platform::preferHugePages(values.data(), values.capacity() * sizeof(values[0]));
+        values.resize(size_t(shape.corners));
+    };
+    ready(scene.mesh.positions, true);
+    ready(scene.mesh.normals, shape.normals != 0);
+    ready(scene.mesh.colors, shape.colors != 0);
+    ready(scene.cornerVertices, shape.cornerVertices != 0);
+    return scene;
+}
+
+ImportedScene receiveScene(platform::ChildLink& child, const std::string& path, ImportedScene ready)
+{
+    ImportedScene scene = std::move(ready);
     Receiver receiver{child, path};
     eachField(scene, receiver);
     const MeshData& mesh = scene.mesh;
@@ -113,7 +156,17 @@ ImportedScene receiveScene(platform::ChildLink& child, const std::string& path)
     // Normals and colours the file has nothing for stay empty.
     const auto fits = [&](size_t size) { return size == 0 || size == mesh.positions.size(); };
     if (mesh.positions.empty() || mesh.positions.size() % 3 != 0 || !fits(mesh.normals.size()) ||
-        !fits(mesh.colors.size()))
+        !fits(mesh.colors.size()) || !fits(scene.cornerVertices.size()))
         receiver.damaged();
+    // Welding indexes arrays of the file's vertices by these numbers.
+    if (!scene.cornerVertices.empty()) {
+        const uint32_t last = *std::max_element(scene.cornerVertices.begin(), scene.cornerVertices.end());
+        if (last >= scene.fileVertices)
+            receiver.damaged();
+        // Vertices past the last one a corner names play no part.
+        scene.fileVertices = size_t(last) + 1;
+    } else {
+        scene.fileVertices = 0;
+    }
     return scene;
 }

@@ -5,8 +5,25 @@
 #include "platform/process.h"
 #include "tools/sngtool/convert/importScene.h"
 
+#include <cstdint>
+
+// What the child expects its soup to hold, told before it reads, so that the
+// parent can ready its arrays meanwhile. Zero corners: not known.
+struct SoupShape {
+    uint64_t corners = 0;
+    uint8_t normals = 0, colors = 0, cornerVertices = 0;
+    uint8_t reserved[5] = {};
+};
+
+// Arrays of the size `shape` says, their memory in hand, for receiveScene;
+// none when it promises more than `mostCorners`.
+ImportedScene readyScene(const SoupShape& shape, uint64_t mostCorners);
+
+// Sends the soup; the memory of what has been sent goes back to the system
+// as it goes, so `scene` must not be read afterwards.
 void sendScene(platform::ParentLink& parent, ImportedScene& scene);
 
 // Throws ToolError naming `path` when what arrives is no consistent soup: a
-// child that was taken over may send anything.
-ImportedScene receiveScene(platform::ChildLink& child, const std::string& path);
+// child that was taken over may send anything. Arrays of `ready` that have
+// the size that arrives are filled in place.
+ImportedScene receiveScene(platform::ChildLink& child, const std::string& path, ImportedScene ready = {});
