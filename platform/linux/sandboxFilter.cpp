@@ -76,8 +76,9 @@ bool enterSandbox(int link, std::string& reason)
     }
 #if defined(SNGVIEW_ADDRESS_SANITIZER)
     // A sanitizer build's checks probe memory by writing it into a pipe of
-    // their own, and its exit takes down its signal stack.
-    filter.allow({SCMP_SYS(pipe2), SCMP_SYS(write), SCMP_SYS(sigaltstack)});
+    // their own, its exit takes down its signal stack, and it asks where a
+    // new thread may run.
+    filter.allow({SCMP_SYS(pipe2), SCMP_SYS(write), SCMP_SYS(sigaltstack), SCMP_SYS(sched_getaffinity)});
 #endif
     filter.allowIf(SCMP_SYS(sendmsg), argument(0, SCMP_CMP_EQ, unsigned(link)));
     filter.allowIf(SCMP_SYS(recvmsg), argument(0, SCMP_CMP_EQ, unsigned(link)));

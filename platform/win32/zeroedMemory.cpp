@@ -27,6 +27,19 @@ void preferHugePages(void*, size_t)
     // rarely holds: small pages it is.
 }
 
+void giveBackPages(void* block, size_t bytes)
+{
+    // MEM_RESET: the whole pages' contents may be dropped instead of written
+    // to the page file; they stay committed.
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const uintptr_t page = system.dwPageSize;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) / page * page;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) / page * page;
+    if (block != nullptr && end > start)
+        VirtualAlloc(reinterpret_cast<void*>(start), end - start, MEM_RESET, PAGE_READWRITE);
+}
+
 uint64_t memoryCapacity()
 {
     // The commit limit: physical memory plus the page files.

@@ -7,6 +7,7 @@
 // interruption.
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -390,6 +391,11 @@ TEST_P(NoChildProcess, StopsTheConversion)
     RunLimits limits;
     limits.asOrdinaryUser = true;
     limits.maxProcesses = 1;
+#if defined(__SANITIZE_ADDRESS__)
+    // LeakSanitizer checks at exit from a thread of its own, which the limit refuses.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    limits.environment.push_back({"ASAN_OPTIONS", std::string(options ? options : "") + ":detect_leaks=0"});
+#endif
     const ToolRun run = runSngtool({"convert", model, output.path()}, limits);
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("cannot convert " + model + ": cannot start a child process"), std::string::npos)

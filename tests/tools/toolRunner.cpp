@@ -47,15 +47,17 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
             const rlimit limit{rlim_t(limits.maxAddressSpace), rlim_t(limits.maxAddressSpace)};
             ::setrlimit(RLIMIT_AS, &limit);
         }
-        if (limits.maxProcesses >= 0) {
-            const rlimit limit{rlim_t(limits.maxProcesses), rlim_t(limits.maxProcesses)};
-            ::setrlimit(RLIMIT_NPROC, &limit);
-        }
         ::signal(SIGXFSZ, limits.ignoreFileSizeSignal ? SIG_IGN : SIG_DFL);
         // The timer outlives exec: a child that hangs ends with 128 + SIGALRM.
         ::alarm(limits.maxSeconds);
         if (limits.asOrdinaryUser && !becomeOrdinaryUser())
             ::_exit(126);
+        // Only after the change of user: set before it, the user's other
+        // processes at that moment would make the exec itself fail.
+        if (limits.maxProcesses >= 0) {
+            const rlimit limit{rlim_t(limits.maxProcesses), rlim_t(limits.maxProcesses)};
+            ::setrlimit(RLIMIT_NPROC, &limit);
+        }
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
