@@ -323,8 +323,10 @@ public:
         const fs::path inside = absolute.lexically_relative(lexical_);
         if (failed || final_.empty() || inside.empty() || *inside.begin() == "..")
             return nullptr;
-        OwnedHandle file(CreateFileW(absolute.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        // Shared as the C library's fopen shares it: a file another program
+        // has open for writing can still be read.
+        OwnedHandle file(CreateFileW(absolute.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.get() == nullptr) {
             error = GetLastError();
             return nullptr;

@@ -59,6 +59,8 @@ void misbehave(const std::vector<std::string>& arguments, platform::ParentLink& 
         recurse(0);
     else if (what == "abort")
         std::abort();
+    else if (what == "fail fast")
+        asm volatile("int $0x29" : : "c"(FAST_FAIL_FATAL_APP_EXIT));  // __fastfail
     else if (what == "exit")
         std::_Exit(5);
     else if (what == "throw")
@@ -83,6 +85,7 @@ const Misdeed kMisdeeds[] = {
     {"AccessViolation", "access violation", ChildEnding::crashed, "access violation"},
     {"StackOverflow", "stack overflow", ChildEnding::crashed, "stack overflow"},
     {"Abort", "abort", ChildEnding::crashed, "abort"},
+    {"FailFast", "fail fast", ChildEnding::crashed, "stack buffer overrun"},
     {"ExitEarly", "exit", ChildEnding::gaveUp, "status 5"},
     {"Throw", "throw", ChildEnding::gaveUp, "status 70"},
 };
@@ -300,6 +303,8 @@ TEST(ConfinedChild, TheParentHandsOverFilesInTheFolderOnly)
     EXPECT_EQ(readInChild(folder + "/missing.mtl", folder), "refused");
     EXPECT_EQ(readInChild(folder + "/textures", folder), "refused") << "a folder is no file";
     EXPECT_EQ(readInChild(folder + "/CON", folder), "refused") << "a device is no file";
+    std::ofstream beingWritten(std::filesystem::u8path(folder + "/model.obj"), std::ios::app);
+    EXPECT_EQ(readInChild(folder + "/model.obj", folder), "v 0 0 0\n") << "a file open for writing elsewhere";
 }
 
 TEST(ConfinedChild, NoLinkInTheFolderLeadsOut)
