@@ -165,8 +165,11 @@ struct ChildLimits {
     // applies). Not applied in a build with AddressSanitizer.
     unsigned long long addressSpace = 0;
     // The child may have files opened in this folder and below it, links
-    // inside it not leading out.
+    // inside it not leading out,
     std::string folder;
+    // and this one file by this very name wherever it leads: the one the
+    // user named (a link to a model kept elsewhere).
+    std::string namedFile;
 };
 
 enum class ChildEnding {

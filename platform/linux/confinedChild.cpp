@@ -286,6 +286,20 @@ int openBeneath(int folder, const fs::path& folderPath, const std::string& path,
     return descriptor;
 }
 
+// Opens the one file the user named, wherever it leads. Returns the
+// descriptor or -errno.
+int openNamed(const std::string& path, struct stat& status)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return -errno;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return -ENODEV;
+    }
+    return descriptor;
+}
+
 class LinkFromChild : public ChildLink {
 public:
     LinkFromChild(int link, pid_t child, const ChildLimits& limits, const std::function<void(double)>& progress)
@@ -410,9 +424,10 @@ private:
         readExactly(path.data(), length);
         OpenReply reply{};
         struct stat status{};
-        const int descriptor = path.find('\0') == std::string::npos && folder_ >= 0
-                                   ? openBeneath(folder_, folderPath_, path, status)
-                                   : -EACCES;
+        const int descriptor = path.find('\0') != std::string::npos ? -EACCES
+                               : path == limits_.namedFile       ? openNamed(path, status)
+                               : folder_ >= 0                    ? openBeneath(folder_, folderPath_, path, status)
+                                                                 : -EACCES;
         reply.error = descriptor < 0 ? -descriptor : 0;
         reply.length = descriptor < 0 ? 0 : uint64_t(status.st_size);
         iovec part{&reply, sizeof(reply)};

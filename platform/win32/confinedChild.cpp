@@ -344,6 +344,25 @@ private:
     std::wstring final_;
 };
 
+// Opens the one file the user named, wherever it leads, if it is a disk
+// file. Null otherwise, with the reason in `error`.
+HANDLE openNamed(const std::string& path, DWORD& error)
+{
+    OwnedHandle file(CreateFileW(fs::u8path(path).wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (file.get() == nullptr) {
+        error = GetLastError();
+        return nullptr;
+    }
+    error = ERROR_ACCESS_DENIED;
+    if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return nullptr;
+    error = ERROR_SUCCESS;
+    return file.release();
+}
+
 class LinkFromChild : public ChildLink {
 public:
     LinkFromChild(Child& child, const ChildLimits& limits, const std::function<void(double)>& progress)
@@ -508,7 +527,9 @@ private:
         readExactly(path.data(), length);
         OpenReply reply{};
         DWORD error = ERROR_INVALID_NAME;
-        const OwnedHandle file(path.find('\0') == std::string::npos ? folder_.open(path, error) : nullptr);
+        const OwnedHandle file(path.find('\0') != std::string::npos ? nullptr
+                               : path == limits_.namedFile       ? openNamed(path, error)
+                                                                 : folder_.open(path, error));
         BY_HANDLE_FILE_INFORMATION information{};
         if (file.get() != nullptr && GetFileInformationByHandle(file.get(), &information)) {
             reply.length = (uint64_t(information.nFileSizeHigh) << 32) | information.nFileSizeLow;

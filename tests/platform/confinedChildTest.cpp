@@ -188,10 +188,11 @@ void readThroughParent(const std::vector<std::string>& arguments, platform::Pare
 
 const platform::ChildJob kReadThroughParent{"confined-read", readThroughParent};
 
-std::string readInChild(const std::string& path, const std::string& folder)
+std::string readInChild(const std::string& path, const std::string& folder, const std::string& namedFile = "")
 {
     platform::ChildLimits limits;
     limits.folder = folder;
+    limits.namedFile = namedFile;
     std::string bytes;
     const platform::ChildOutcome outcome = platform::runConfined(
         kReadThroughParent, {path}, limits,
@@ -234,6 +235,11 @@ TEST(ConfinedChild, TheParentHandsOverFilesInTheFolderOnly)
     EXPECT_EQ(readInChild(folder + "/fifo.mtl", folder), "refused") << "a FIFO would block the child";
     EXPECT_EQ(readInChild(folder + "/missing.mtl", folder), "refused");
     EXPECT_EQ(readInChild("/etc/hostname", folder), "refused");
+    // The file the user named is handed over wherever its link leads, by
+    // that name only; and never when it is a FIFO.
+    EXPECT_EQ(readInChild(folder + "/link-out.mtl", folder, folder + "/link-out.mtl"), "secret\n");
+    EXPECT_EQ(readInChild(outside / "secret.txt", folder, folder + "/link-out.mtl"), "refused");
+    EXPECT_EQ(readInChild(folder + "/fifo.mtl", folder, folder + "/fifo.mtl"), "refused");
 }
 
 void handBackMuch(const std::vector<std::string>& arguments, platform::ParentLink& parent)

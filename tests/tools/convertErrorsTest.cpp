@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -376,11 +377,12 @@ INSTANTIATE_TEST_SUITE_P(Readers, OutOfMemory, ::testing::Values(".ply", ".stl")
                              return std::string(info.param + 1) == "ply" ? "OwnPlyReader" : "AssimpInTheChild";
                          });
 
-// Every reader, ours included, runs in the confined child: when no child can
-// be started the conversion fails, and no reader runs unconfined instead.
-class NoChildProcess : public ExistingMesh, public ::testing::WithParamInterface<const char*> {};
+// Each reader, ours (.ply) and assimp (.stl), in the confined child.
+class EachReader : public ExistingMesh, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(NoChildProcess, StopsTheConversion)
+// When no child can be started the conversion fails: no reader runs
+// unconfined instead.
+TEST_P(EachReader, StopsWhenNoChildCanStart)
 {
     // The tool runs as an ordinary user allowed no process beyond itself
     // (root would not be held to it); it must be able to read the model.
@@ -403,7 +405,22 @@ TEST_P(NoChildProcess, StopsTheConversion)
     expectUntouched();
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, NoChildProcess, ::testing::Values(".ply", ".stl"),
+// A model named through a link to a file kept elsewhere is read, by either
+// reader: only the files a model names must lie in its folder.
+TEST_P(EachReader, ReadsAModelNamedThroughALinkFromElsewhere)
+{
+    TempFolder elsewhere;
+    const std::string target = elsewhere / (std::string("grid") + GetParam());
+    writeGrid(target, 4);
+    const std::string link = scratch / (std::string("link") + GetParam());
+    std::filesystem::create_symlink(target, link);
+    const ToolRun run = runSngtool({"convert", link, output.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    // 32 triangles, each written twice: an open grid is shown from both sides.
+    EXPECT_EQ(meshFileBytes(output.path())[0].size(), 2 * 32u * 3 * 12) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, EachReader, ::testing::Values(".ply", ".stl"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param + 1) == "ply" ? "OwnPlyReader" : "Assimp";
                          });

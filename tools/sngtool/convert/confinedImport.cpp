@@ -98,6 +98,7 @@ ImportedScene importScene(const std::string& path, ProgressBar& progress)
     limits.cpuSecondsPerByte = kCpuSecondsPerMegabyte / 1e6;
     limits.addressSpace = readingMemoryBudget(path);
     limits.folder = utf8Text(utf8Path(path).parent_path());
+    limits.namedFile = path;
 
     ImportResult result = ImportResult::failed;
     std::string message;
