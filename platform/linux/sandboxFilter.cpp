@@ -95,9 +95,9 @@ bool enterSandbox(int link, std::string& reason)
     filter.allowIf(SCMP_SYS(clone), argument(0, SCMP_CMP_MASKED_EQ, CLONE_THREAD | CLONE_VM, CLONE_THREAD | CLONE_VM));
     filter.answer(SCMP_SYS(clone3), ENOSYS);
     // A new thread registers its robust futex list and its
-    // restartable-sequence area, and the first one sets the
-    // handler of the C library's own signal for changing ids across threads
-    // (__SIGRTMIN + 1), which no limit depends on.
+    // restartable-sequence area, and the first one sets the handler of the C
+    // library's own signal for changing ids across threads (__SIGRTMIN + 1),
+    // which no limit depends on.
     filter.allow({SCMP_SYS(set_robust_list), SCMP_SYS(rseq)});
     filter.allowIf(SCMP_SYS(rt_sigaction), argument(0, SCMP_CMP_EQ, unsigned(__SIGRTMIN + 1)));
     // Locks, clocks, and ending: exit, or abort() raising a signal at itself.
