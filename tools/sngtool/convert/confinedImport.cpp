@@ -26,12 +26,15 @@ namespace {
 constexpr double kBaseCpuSeconds = 2;
 constexpr double kCpuSecondsPerMegabyte = 250;
 
-enum class ImportResult : uint32_t { scene = 0, failed = 1, outOfMemory = 2 };
+// What the child hands back: a soup (assimp), our PLY reader's records, from
+// which the parent builds the soup (a third of the bytes), or why it failed.
+enum class ImportResult : uint32_t { scene = 0, failed = 1, outOfMemory = 2, plyMesh = 3 };
 
 void importInChild(const std::vector<std::string>& arguments, platform::ParentLink& parent)
 {
     ProgressBar progress([&parent](double fraction) { parent.progress(fraction); });
     ImportedScene scene;
+    PlyMesh plyMesh;
     ImportResult result = ImportResult::scene;
     std::string message;
     try {
@@ -41,9 +44,11 @@ void importInChild(const std::vector<std::string>& arguments, platform::ParentLi
         size_t corners = 0;
         bool normals = false, colors = false;
         if (model != nullptr && readPlyShape(*model, corners, normals, colors))
-            shape = {corners, normals, colors, true};
+            shape = {corners, normals, colors, false};
         parent.send(&shape, sizeof(shape));
-        if (model == nullptr || !readPlyFast(*model, scene))
+        if (model != nullptr && readPlyMesh(*model, plyMesh))
+            result = ImportResult::plyMesh;
+        else
             scene = readScene(path, progress, new HandedFiles(parent));
     } catch (const ToolError& error) {
         result = ImportResult::failed;
@@ -58,6 +63,8 @@ void importInChild(const std::vector<std::string>& arguments, platform::ParentLi
         parent.send(message.data(), message.size());
     } else if (result == ImportResult::scene) {
         sendScene(parent, scene);
+    } else if (result == ImportResult::plyMesh) {
+        sendPlyMesh(parent, plyMesh);
     }
 }
 
@@ -103,6 +110,8 @@ ImportedScene importScene(const std::string& path, ProgressBar& progress)
     ImportResult result = ImportResult::failed;
     std::string message;
     ImportedScene scene;
+    PlyMesh plyMesh;
+    ImportedScene ready;
     // A triangle takes at least four bytes of the file: fewer corners than bytes.
     std::error_code sizeError;
     const uint64_t mostCorners = std::filesystem::file_size(utf8Path(path), sizeError);
@@ -111,7 +120,7 @@ ImportedScene importScene(const std::string& path, ProgressBar& progress)
         child.receive(&shape, sizeof(shape));
         // Readied while the child reads: taking fresh memory is a large part
         // of a hand-back.
-        ImportedScene ready = readyScene(shape, mostCorners);
+        ready = readyScene(shape, mostCorners);
         child.receive(&result, sizeof(result));
         if (result == ImportResult::failed) {
             uint64_t length = 0;
@@ -120,6 +129,8 @@ ImportedScene importScene(const std::string& path, ProgressBar& progress)
             child.receive(message.data(), message.size());
         } else if (result == ImportResult::scene) {
             scene = receiveScene(child, path, std::move(ready));
+        } else if (result == ImportResult::plyMesh) {
+            plyMesh = receivePlyMesh(child, path);
         }
     };
     platform::ChildOutcome outcome;
@@ -157,6 +168,8 @@ ImportedScene importScene(const std::string& path, ProgressBar& progress)
     }
     if (result == ImportResult::outOfMemory)
         throw ToolError(memoryMessage(path, limits.addressSpace));
+    if (result == ImportResult::plyMesh)
+        return plySoup(std::move(plyMesh), std::move(ready));
     if (result != ImportResult::scene)
         throw ToolError("cannot convert " + path + ": the importer handed back a damaged mesh");
     return scene;

@@ -186,11 +186,7 @@ double loadBinary(Type type, const char* p)
     return 0;
 }
 
-// The vertices, one entry each.
-struct Vertices {
-    std::vector<Vector3> positions, normals;
-    std::vector<Color4> colors;
-};
+using Vertices = PlyMesh;
 
 // A colour channel as the file stores it: integers in 0-255, floats in 0-1.
 float channel(Type type, double value)
@@ -367,63 +363,54 @@ bool readCorners(const std::string& file, const Layout& layout, size_t position,
     return good;
 }
 
-// Copies each triangle's corners into the scene, but those with an infinite
-// or NaN corner.
-void buildSoup(const Vertices& vertices, std::vector<uint32_t>& corners, ImportedScene& out)
+// Leaves out the triangles with an infinite or NaN corner.
+void dropNonFinite(PlyMesh& mesh)
 {
+    std::vector<uint32_t>& corners = mesh.corners;
     const size_t count = corners.size() / 3;
     auto finite = [](const Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
     size_t kept = 0;
     for (size_t f = 0; f < count; ++f) {
         const uint32_t* c = &corners[f * 3];
-        if (finite(vertices.positions[c[0]]) && finite(vertices.positions[c[1]]) && finite(vertices.positions[c[2]])) {
+        if (finite(mesh.positions[c[0]]) && finite(mesh.positions[c[1]]) && finite(mesh.positions[c[2]])) {
             if (kept != f)
                 std::memcpy(&corners[kept * 3], c, 3 * sizeof(uint32_t));
             ++kept;
         }
     }
-    out.droppedNonFinite = count - kept;
+    mesh.droppedNonFinite = count - kept;
     corners.resize(kept * 3);
-    MeshData& mesh = out.mesh;
-    out.uniformColor = kUncoloured;
-    sizeForFilling(mesh.positions, kept * 3);
-    sizeForFilling(mesh.normals, vertices.normals.empty() ? 0 : kept * 3);
-    sizeForFilling(mesh.colors, vertices.colors.empty() ? 0 : kept * 3);
-    parallelFor(kept * 3, kChunk * 3, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            const uint32_t v = corners[i];
-            mesh.positions[i] = vertices.positions[v];
-            if (!mesh.normals.empty())
-                mesh.normals[i] = vertices.normals[v];
-            if (!mesh.colors.empty())
-                mesh.colors[i] = vertices.colors[v];
-        }
-    });
-    out.fileVertices = vertices.positions.size();
-    out.cornerVertices = std::move(corners);
+}
+
+// Fills `array` with `count` entries: the ready one when it has that size.
+template <class T>
+void takeOrSize(std::vector<T>& array, std::vector<T>& ready, size_t count)
+{
+    if (ready.size() == count)
+        array = std::move(ready);
+    else
+        sizeForFilling(array, count);
 }
 
 }  // namespace
 
 namespace {
 
-bool readPlyBytes(std::string file, ImportedScene& out)
+bool readPlyBytes(std::string file, PlyMesh& out)
 {
     Layout layout;
     if (!parseHeader(file, layout) || layout.faces == 0)
         return false;
     size_t position = layout.bodyStart;
-    Vertices vertices;
-    std::vector<uint32_t> corners;
-    if (!readVertices(file, layout, position, vertices) ||
-        !readCorners(file, layout, position, vertices.positions.size(), corners))
+    PlyMesh mesh;
+    if (!readVertices(file, layout, position, mesh) ||
+        !readCorners(file, layout, position, mesh.positions.size(), mesh.corners))
         return false;
     std::string().swap(file);  // the file is no longer needed once the soup is being built
-    ImportedScene scene;
-    buildSoup(vertices, corners, scene);
-    if (scene.mesh.positions.empty())
+    dropNonFinite(mesh);
+    if (mesh.corners.empty())
         return false;
-    out = std::move(scene);
+    out = std::move(mesh);
     return true;
 }
 
@@ -449,7 +436,11 @@ bool readPlyFast(const std::string& path, ImportedScene& out)
     in.seekg(0);
     if (!in.read(file.data(), length))
         return false;
-    return readPlyBytes(std::move(file), out);
+    PlyMesh mesh;
+    if (!readPlyBytes(std::move(file), mesh))
+        return false;
+    out = plySoup(std::move(mesh));
+    return true;
 }
 
 bool readPlyShape(platform::HandedFile& in, size_t& corners, bool& normals, bool& colors)
@@ -469,7 +460,7 @@ bool readPlyShape(platform::HandedFile& in, size_t& corners, bool& normals, bool
     return true;
 }
 
-bool readPlyFast(platform::HandedFile& in, ImportedScene& out)
+bool readPlyMesh(platform::HandedFile& in, PlyMesh& out)
 {
     char magic[4] = {};
     if (in.read(magic, 4) != 4 || !isPlyMagic(magic) || in.length() > std::string().max_size())
@@ -480,4 +471,30 @@ bool readPlyFast(platform::HandedFile& in, ImportedScene& out)
     if (in.read(file.data(), file.size()) != file.size())
         return false;
     return readPlyBytes(std::move(file), out);
+}
+
+ImportedScene plySoup(PlyMesh mesh, ImportedScene ready)
+{
+    ImportedScene out;
+    const std::vector<uint32_t>& corners = mesh.corners;
+    const size_t count = corners.size();
+    MeshData& soup = out.mesh;
+    out.uniformColor = kUncoloured;
+    takeOrSize(soup.positions, ready.mesh.positions, count);
+    takeOrSize(soup.normals, ready.mesh.normals, mesh.normals.empty() ? 0 : count);
+    takeOrSize(soup.colors, ready.mesh.colors, mesh.colors.empty() ? 0 : count);
+    parallelFor(count, kChunk * 3, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const uint32_t v = corners[i];
+            soup.positions[i] = mesh.positions[v];
+            if (!soup.normals.empty())
+                soup.normals[i] = mesh.normals[v];
+            if (!soup.colors.empty())
+                soup.colors[i] = mesh.colors[v];
+        }
+    });
+    out.droppedNonFinite = mesh.droppedNonFinite;
+    out.fileVertices = mesh.positions.size();
+    out.cornerVertices = std::move(mesh.corners);
+    return out;
 }

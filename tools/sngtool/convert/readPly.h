@@ -3,7 +3,9 @@
 // Anything else is left to assimp.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/sngtool/convert/importScene.h"
 
@@ -15,8 +17,23 @@ class HandedFile;
 // cleanly; returns false, `out` untouched, for assimp to read it (and to
 // report what is wrong with it).
 bool readPlyFast(const std::string& path, ImportedScene& out);
-// The same for a file the parent of a confined child opened for it.
-bool readPlyFast(platform::HandedFile& file, ImportedScene& out);
+// Such a file as its records: one entry a vertex (normals and colours empty
+// when it has none), three vertex numbers a triangle, those with an infinite
+// or NaN corner left out.
+struct PlyMesh {
+    std::vector<Vector3> positions, normals;
+    std::vector<Color4> colors;
+    std::vector<uint32_t> corners;
+    size_t droppedNonFinite = 0;
+};
+
+// Reads such a file, opened by the parent of a confined child, into its
+// records; false, `out` untouched, as readPlyFast.
+bool readPlyMesh(platform::HandedFile& file, PlyMesh& out);
+
+// The triangle soup of `mesh`, whose every corner number must be below its
+// vertex count; in `ready`'s arrays where they have the size it needs.
+ImportedScene plySoup(PlyMesh mesh, ImportedScene ready = {});
 
 // What the header of such a file promises readPlyFast's soup will hold: so
 // many corners, with or without normals and colours; false when it is no

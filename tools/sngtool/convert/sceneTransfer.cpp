@@ -31,6 +31,16 @@ void eachField(ImportedScene& scene, Visit&& visit)
     visit(scene.warnings);
 }
 
+template <class Visit>
+void eachField(PlyMesh& mesh, Visit&& visit)
+{
+    visit(mesh.positions);
+    visit(mesh.normals);
+    visit(mesh.colors);
+    visit(mesh.corners);
+    visit(mesh.droppedNonFinite);
+}
+
 struct Sender {
     platform::ParentLink& parent;
 
@@ -169,4 +179,22 @@ ImportedScene receiveScene(platform::ChildLink& child, const std::string& path, 
         scene.fileVertices = 0;
     }
     return scene;
+}
+
+void sendPlyMesh(platform::ParentLink& parent, PlyMesh& mesh)
+{
+    eachField(mesh, Sender{parent});
+}
+
+PlyMesh receivePlyMesh(platform::ChildLink& child, const std::string& path)
+{
+    PlyMesh mesh;
+    Receiver receiver{child, path};
+    eachField(mesh, receiver);
+    const auto fits = [&](size_t size) { return size == 0 || size == mesh.positions.size(); };
+    if (mesh.positions.empty() || mesh.corners.empty() || mesh.corners.size() % 3 != 0 || !fits(mesh.normals.size()) ||
+        !fits(mesh.colors.size()) ||
+        *std::max_element(mesh.corners.begin(), mesh.corners.end()) >= mesh.positions.size())
+        receiver.damaged();
+    return mesh;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/process.h"
 #include "tools/sngtool/convert/importScene.h"
+#include "tools/sngtool/convert/readPly.h"
 
 #include <cstdint>
 
@@ -27,3 +28,8 @@ void sendScene(platform::ParentLink& parent, ImportedScene& scene);
 // child that was taken over may send anything. Arrays of `ready` that have
 // the size that arrives are filled in place.
 ImportedScene receiveScene(platform::ChildLink& child, const std::string& path, ImportedScene ready = {});
+
+// Our PLY reader's records, the same way. The parent checks every corner
+// number against the vertex count before it builds the soup from them.
+void sendPlyMesh(platform::ParentLink& parent, PlyMesh& mesh);
+PlyMesh receivePlyMesh(platform::ChildLink& child, const std::string& path);
