@@ -1,10 +1,11 @@
-// Confined children: what a job hands back arrives intact, and it may start
-// threads; a job that breaks out of its sandbox (opens, starts a program or a
-// process, maps code, signals another process), crashes, spins or waits is
-// ended and reported as such; the parent hands over files in the job's folder
-// only. Catches: a filter that lets a forbidden call through or kills a
-// worker thread, a crash reported as success, a hang that blocks the parent,
-// a file outside the folder (or through a link out of it) handed over.
+// Confined children on Linux (the cases every platform shares are in
+// confinedChildCases.cpp): a job may start threads; a job that breaks out of
+// its sandbox (opens, starts a program or a process, maps code, signals
+// another process) or crashes is ended and reported as such; the parent
+// hands over files in the job's folder only. Catches: a filter that lets a
+// forbidden call through or kills a worker thread, a crash reported as
+// success, a file outside the folder (or through a link out of it) or a FIFO
+// handed over.
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -24,11 +25,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
+#include "tests/platform/confinedChildCases.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
 
 using platform::ChildEnding;
+using namespace confinedChildCases;
 
 // Jobs take strings only; argument 0 is what to try.
 void tryForbidden(const std::vector<std::string>& arguments, platform::ParentLink& parent)
@@ -105,21 +108,6 @@ const Attempt kAttempts[] = {
     {"ExitEarly", "exit", ChildEnding::gaveUp, "status 3"},
 };
 
-platform::ChildOutcome runJob(const platform::ChildJob& job, const std::vector<std::string>& arguments,
-                              const platform::ChildLimits& limits, std::string* received = nullptr,
-                              size_t bytes = 1)
-{
-    return platform::runConfined(
-        job, arguments, limits,
-        [&](platform::ChildLink& child) {
-            std::string got(bytes, '\0');
-            child.receive(got.data(), got.size());
-            if (received != nullptr)
-                *received = got;
-        },
-        nullptr);
-}
-
 class ForbiddenAttempt : public ::testing::TestWithParam<Attempt> {};
 
 TEST_P(ForbiddenAttempt, EndsTheChildAndIsReported)
@@ -150,71 +138,6 @@ void spin(const std::vector<std::string>& arguments, platform::ParentLink&)
     }
 }
 
-const platform::ChildJob kSpin{"confined-spin", spin};
-
-TEST(ConfinedChild, AChildThatSpinsIsStoppedByItsCpuBudget)
-{
-    platform::ChildLimits limits;
-    limits.cpuSeconds = 1;
-    const platform::ChildOutcome outcome = runJob(kSpin, {"spin"}, limits);
-    EXPECT_EQ(int(outcome.ending), int(ChildEnding::outOfTime));
-    EXPECT_EQ(outcome.seconds, 1);
-}
-
-TEST(ConfinedChild, AChildThatWaitsIsStoppedByTheRealTimeBound)
-{
-    platform::ChildLimits limits;
-    limits.cpuSeconds = 1;
-    limits.realTimeSlack = 0.5;
-    const platform::ChildOutcome outcome = runJob(kSpin, {"wait"}, limits);
-    EXPECT_EQ(int(outcome.ending), int(ChildEnding::outOfTime));
-    EXPECT_EQ(outcome.seconds, 2.5);
-}
-
-// Reads the file named by argument 0 through the parent and hands back its
-// bytes, or "refused".
-void readThroughParent(const std::vector<std::string>& arguments, platform::ParentLink& parent)
-{
-    std::unique_ptr<platform::HandedFile> file = parent.open(arguments.at(0));
-    std::string bytes = "refused";
-    if (file) {
-        bytes.assign(size_t(file->length()), '\0');
-        bytes.resize(file->read(bytes.data(), bytes.size()));
-    }
-    const uint64_t length = bytes.size();
-    parent.send(&length, sizeof(length));
-    parent.send(bytes.data(), bytes.size());
-}
-
-const platform::ChildJob kReadThroughParent{"confined-read", readThroughParent};
-
-std::string readInChild(const std::string& path, const std::string& folder, const std::string& namedFile = "")
-{
-    platform::ChildLimits limits;
-    limits.folder = folder;
-    limits.namedFile = namedFile;
-    std::string bytes;
-    const platform::ChildOutcome outcome = platform::runConfined(
-        kReadThroughParent, {path}, limits,
-        [&](platform::ChildLink& child) {
-            uint64_t length = 0;
-            child.receive(&length, sizeof(length));
-            bytes.resize(length);
-            child.receive(bytes.data(), bytes.size());
-        },
-        nullptr);
-    EXPECT_EQ(int(outcome.ending), int(ChildEnding::handedBack)) << outcome.cause;
-    return bytes;
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(descriptor, 0);
-    ASSERT_EQ(::write(descriptor, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    ::close(descriptor);
-}
-
 TEST(ConfinedChild, TheParentHandsOverFilesInTheFolderOnly)
 {
     TempFolder outside;
@@ -242,61 +165,14 @@ TEST(ConfinedChild, TheParentHandsOverFilesInTheFolderOnly)
     EXPECT_EQ(readInChild(folder + "/fifo.mtl", folder, folder + "/fifo.mtl"), "refused");
 }
 
-void handBackMuch(const std::vector<std::string>& arguments, platform::ParentLink& parent)
-{
-    std::vector<uint32_t> values(std::stoul(arguments.at(0)));
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = uint32_t(i * 2654435761u);
-    parent.progress(0.5);
-    parent.send(values.data(), values.size() * sizeof(uint32_t));
-}
-
-const platform::ChildJob kHandBackMuch{"confined-much", handBackMuch};
-
-TEST(ConfinedChild, ALargeHandBackArrivesIntactWithItsProgress)
-{
-    const size_t count = 20'000'000;  // 80 MB: many socket buffers
-    std::vector<uint32_t> values(count);
-    std::vector<double> progress;
-    const platform::ChildOutcome outcome = platform::runConfined(
-        kHandBackMuch, {std::to_string(count)}, {},
-        [&](platform::ChildLink& child) { child.receive(values.data(), values.size() * sizeof(uint32_t)); },
-        [&](double fraction) { progress.push_back(fraction); });
-    EXPECT_EQ(int(outcome.ending), int(ChildEnding::handedBack));
-    size_t wrong = 0;
-    for (size_t i = 0; i < count; ++i)
-        wrong += values[i] != uint32_t(i * 2654435761u);
-    EXPECT_EQ(wrong, 0u);
-    EXPECT_EQ(progress, std::vector<double>{0.5});
-}
-
-void allocate(const std::vector<std::string>& arguments, platform::ParentLink& parent)
-{
-    char result = 'y';
-    try {
-        const size_t bytes = std::stoull(arguments.at(0));
-        std::vector<char> block(bytes, 1);  // every page touched
-        result = block.size() == bytes ? 'y' : '?';
-    } catch (const std::bad_alloc&) {
-        result = 'n';
-    }
-    parent.send(&result, 1);
-}
-
-const platform::ChildJob kAllocate{"confined-allocate", allocate};
-
 TEST(ConfinedChild, TheAddressSpaceCapMakesAllocationsFail)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves the address space the cap would limit";
 #endif
-    platform::ChildLimits limits;
-    limits.addressSpace = 512ull << 20;
-    std::string small, large;
-    runJob(kAllocate, {std::to_string(64 << 20)}, limits, &small);
-    runJob(kAllocate, {std::to_string(1ull << 30)}, limits, &large);
-    EXPECT_EQ(small, "y");
-    EXPECT_EQ(large, "n");
+    expectTheCapToMakeAllocationsFail();
 }
 
 }  // namespace
+
+const platform::ChildJob confinedChildCases::kSpin{"confined-spin", spin};

@@ -1,10 +1,10 @@
-// Confined children on Windows: this program started again as its own
-// child. What a job hands back arrives intact; a job that faults, aborts,
-// exits early, spins, waits or starts a program is ended and reported as
-// such; the parent hands over files in the job's folder only; the child dies
-// with its parent; the hidden argument typed by hand runs nothing. Catches: a
-// fault reported as success or left on an error dialog, a hang that blocks
-// the parent, a limit that holds on Windows but not under Wine, a file
+// Confined children on Windows (the cases every platform shares are in
+// tests/platform/confinedChildCases.cpp): this program started again as its
+// own child. A job that faults, aborts, exits early, throws or starts a
+// program is ended and reported as such; the parent hands over files in the
+// job's folder only; the child dies with its parent; the hidden argument
+// typed by hand runs nothing. Catches: a fault reported as success or left on
+// an error dialog, a limit that holds on Windows but not under Wine, a file
 // outside the folder handed over, a child left running.
 #include <windows.h>
 
@@ -21,11 +21,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
+#include "tests/platform/confinedChildCases.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
 
 using platform::ChildEnding;
+using namespace confinedChildCases;
 
 bool underWine()
 {
@@ -89,21 +91,6 @@ const Misdeed kMisdeeds[] = {
     {"ExitEarly", "exit", ChildEnding::gaveUp, "status 5"},
     {"Throw", "throw", ChildEnding::gaveUp, "status 70"},
 };
-
-platform::ChildOutcome runJob(const platform::ChildJob& job, const std::vector<std::string>& arguments,
-                              const platform::ChildLimits& limits, std::string* received = nullptr,
-                              size_t bytes = 1)
-{
-    return platform::runConfined(
-        job, arguments, limits,
-        [&](platform::ChildLink& child) {
-            std::string got(bytes, '\0');
-            child.receive(got.data(), got.size());
-            if (received != nullptr)
-                *received = got;
-        },
-        nullptr);
-}
 
 class Misbehaviour : public ::testing::TestWithParam<Misdeed> {};
 
@@ -169,26 +156,11 @@ void spin(const std::vector<std::string>& arguments, platform::ParentLink& paren
     }
 }
 
-const platform::ChildJob kSpin{"confined-spin", spin};
+}  // namespace
 
-TEST(ConfinedChild, AChildThatSpinsIsStoppedByItsCpuBudget)
-{
-    platform::ChildLimits limits;
-    limits.cpuSeconds = 1;
-    const platform::ChildOutcome outcome = runJob(kSpin, {"spin"}, limits);
-    EXPECT_EQ(int(outcome.ending), int(ChildEnding::outOfTime));
-    EXPECT_EQ(outcome.seconds, 1);
-}
+const platform::ChildJob confinedChildCases::kSpin{"confined-spin", spin};
 
-TEST(ConfinedChild, AChildThatWaitsIsStoppedByTheRealTimeBound)
-{
-    platform::ChildLimits limits;
-    limits.cpuSeconds = 1;
-    limits.realTimeSlack = 0.5;
-    const platform::ChildOutcome outcome = runJob(kSpin, {"wait"}, limits);
-    EXPECT_EQ(int(outcome.ending), int(ChildEnding::outOfTime));
-    EXPECT_EQ(outcome.seconds, 2.5);
-}
+namespace {
 
 // The hidden mode of this test program that holds a spinning child: prints
 // the child's process id, then waits to be killed.
@@ -246,46 +218,6 @@ TEST(ConfinedChild, DiesWithItsParent)
     CloseHandle(parent.hProcess);
 }
 
-// Reads the file named by argument 0 through the parent and hands back its
-// bytes, or "refused".
-void readThroughParent(const std::vector<std::string>& arguments, platform::ParentLink& parent)
-{
-    std::unique_ptr<platform::HandedFile> file = parent.open(arguments.at(0));
-    std::string bytes = "refused";
-    if (file) {
-        bytes.assign(size_t(file->length()), '\0');
-        bytes.resize(file->read(bytes.data(), bytes.size()));
-    }
-    const uint64_t length = bytes.size();
-    parent.send(&length, sizeof(length));
-    parent.send(bytes.data(), bytes.size());
-}
-
-const platform::ChildJob kReadThroughParent{"confined-read", readThroughParent};
-
-std::string readInChild(const std::string& path, const std::string& folder)
-{
-    platform::ChildLimits limits;
-    limits.folder = folder;
-    std::string bytes;
-    const platform::ChildOutcome outcome = platform::runConfined(
-        kReadThroughParent, {path}, limits,
-        [&](platform::ChildLink& child) {
-            uint64_t length = 0;
-            child.receive(&length, sizeof(length));
-            bytes.resize(length);
-            child.receive(bytes.data(), bytes.size());
-        },
-        nullptr);
-    EXPECT_EQ(int(outcome.ending), int(ChildEnding::handedBack)) << outcome.cause;
-    return bytes;
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(std::filesystem::u8path(path), std::ios::binary) << bytes;
-}
-
 TEST(ConfinedChild, TheParentHandsOverFilesInTheFolderOnly)
 {
     TempFolder outside;
@@ -326,60 +258,11 @@ TEST(ConfinedChild, NoLinkInTheFolderLeadsOut)
     EXPECT_EQ(readInChild(folder + "/link-in.mtl", folder), "newmtl a\n");
 }
 
-void handBackMuch(const std::vector<std::string>& arguments, platform::ParentLink& parent)
-{
-    std::vector<uint32_t> values(std::stoul(arguments.at(0)));
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = uint32_t(i * 2654435761u);
-    parent.progress(0.5);
-    parent.send(values.data(), values.size() * sizeof(uint32_t));
-}
-
-const platform::ChildJob kHandBackMuch{"confined-much", handBackMuch};
-
-TEST(ConfinedChild, ALargeHandBackArrivesIntactWithItsProgress)
-{
-    const size_t count = 20'000'000;  // 80 MB: many pipe buffers
-    std::vector<uint32_t> values(count);
-    std::vector<double> progress;
-    const platform::ChildOutcome outcome = platform::runConfined(
-        kHandBackMuch, {std::to_string(count)}, {},
-        [&](platform::ChildLink& child) { child.receive(values.data(), values.size() * sizeof(uint32_t)); },
-        [&](double fraction) { progress.push_back(fraction); });
-    EXPECT_EQ(int(outcome.ending), int(ChildEnding::handedBack));
-    size_t wrong = 0;
-    for (size_t i = 0; i < count; ++i)
-        wrong += values[i] != uint32_t(i * 2654435761u);
-    EXPECT_EQ(wrong, 0u);
-    EXPECT_EQ(progress, std::vector<double>{0.5});
-}
-
-void allocate(const std::vector<std::string>& arguments, platform::ParentLink& parent)
-{
-    char result = 'y';
-    try {
-        const size_t bytes = std::stoull(arguments.at(0));
-        std::vector<char> block(bytes, 1);  // every page touched
-        result = block.size() == bytes ? 'y' : '?';
-    } catch (const std::bad_alloc&) {
-        result = 'n';
-    }
-    parent.send(&result, 1);
-}
-
-const platform::ChildJob kAllocate{"confined-allocate", allocate};
-
 TEST(ConfinedChild, TheMemoryCapMakesAllocationsFail)
 {
     if (underWine())
         GTEST_SKIP() << "Wine does not enforce a job object's memory limit";
-    platform::ChildLimits limits;
-    limits.addressSpace = 512ull << 20;
-    std::string small, large;
-    runJob(kAllocate, {std::to_string(64 << 20)}, limits, &small);
-    runJob(kAllocate, {std::to_string(1ull << 30)}, limits, &large);
-    EXPECT_EQ(small, "y");
-    EXPECT_EQ(large, "n");
+    expectTheCapToMakeAllocationsFail();
 }
 
 const std::vector<platform::ChildJob> kJobs = {kMisbehave,         kStartAProgram, kSpin,

@@ -1,0 +1,154 @@
+// Confined children on every platform: a large hand-back arrives intact with
+// its progress, and a child that spins or waits is stopped in time. Catches:
+// a frame lost or split wrongly across buffers, progress dropped, a hang
+// that blocks the parent.
+#include "tests/platform/confinedChildCases.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+
+#include <gtest/gtest.h>
+
+namespace confinedChildCases {
+
+using platform::ChildEnding;
+
+namespace {
+
+void readThroughParent(const std::vector<std::string>& arguments, platform::ParentLink& parent)
+{
+    std::unique_ptr<platform::HandedFile> file = parent.open(arguments.at(0));
+    std::string bytes = "refused";
+    if (file) {
+        bytes.assign(size_t(file->length()), '\0');
+        bytes.resize(file->read(bytes.data(), bytes.size()));
+    }
+    const uint64_t length = bytes.size();
+    parent.send(&length, sizeof(length));
+    parent.send(bytes.data(), bytes.size());
+}
+
+void handBackMuch(const std::vector<std::string>& arguments, platform::ParentLink& parent)
+{
+    std::vector<uint32_t> values(std::stoul(arguments.at(0)));
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = uint32_t(i * 2654435761u);
+    parent.progress(0.5);
+    parent.send(values.data(), values.size() * sizeof(uint32_t));
+}
+
+void allocate(const std::vector<std::string>& arguments, platform::ParentLink& parent)
+{
+    char result = 'y';
+    try {
+        const size_t bytes = std::stoull(arguments.at(0));
+        std::vector<char> block(bytes, 1);  // every page touched
+        result = block.size() == bytes ? 'y' : '?';
+    } catch (const std::bad_alloc&) {
+        result = 'n';
+    }
+    parent.send(&result, 1);
+}
+
+}  // namespace
+
+const platform::ChildJob kReadThroughParent{"confined-read", readThroughParent};
+const platform::ChildJob kHandBackMuch{"confined-much", handBackMuch};
+const platform::ChildJob kAllocate{"confined-allocate", allocate};
+
+platform::ChildOutcome runJob(const platform::ChildJob& job, const std::vector<std::string>& arguments,
+                              const platform::ChildLimits& limits, std::string* received, size_t bytes)
+{
+    return platform::runConfined(
+        job, arguments, limits,
+        [&](platform::ChildLink& child) {
+            std::string got(bytes, '\0');
+            child.receive(got.data(), got.size());
+            if (received != nullptr)
+                *received = got;
+        },
+        nullptr);
+}
+
+std::string readInChild(const std::string& path, const std::string& folder, const std::string& namedFile)
+{
+    platform::ChildLimits limits;
+    limits.folder = folder;
+    limits.namedFile = namedFile;
+    std::string bytes;
+    const platform::ChildOutcome outcome = platform::runConfined(
+        kReadThroughParent, {path}, limits,
+        [&](platform::ChildLink& child) {
+            uint64_t length = 0;
+            child.receive(&length, sizeof(length));
+            bytes.resize(length);
+            child.receive(bytes.data(), bytes.size());
+        },
+        nullptr);
+    EXPECT_EQ(int(outcome.ending), int(ChildEnding::handedBack)) << outcome.cause;
+    return bytes;
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream file(std::filesystem::u8path(path), std::ios::binary);
+    file << bytes;
+    file.close();
+    ASSERT_TRUE(file) << "cannot write " << path;
+}
+
+void expectTheCapToMakeAllocationsFail()
+{
+    platform::ChildLimits limits;
+    limits.addressSpace = 512ull << 20;
+    std::string small, large;
+    runJob(kAllocate, {std::to_string(64 << 20)}, limits, &small);
+    runJob(kAllocate, {std::to_string(1ull << 30)}, limits, &large);
+    EXPECT_EQ(small, "y");
+    EXPECT_EQ(large, "n");
+}
+
+namespace {
+
+TEST(ConfinedChild, ALargeHandBackArrivesIntactWithItsProgress)
+{
+    const size_t count = 20'000'000;  // 80 MB: many socket or pipe buffers
+    std::vector<uint32_t> values(count);
+    std::vector<double> progress;
+    const platform::ChildOutcome outcome = platform::runConfined(
+        kHandBackMuch, {std::to_string(count)}, {},
+        [&](platform::ChildLink& child) { child.receive(values.data(), values.size() * sizeof(uint32_t)); },
+        [&](double fraction) { progress.push_back(fraction); });
+    EXPECT_EQ(int(outcome.ending), int(ChildEnding::handedBack));
+    size_t wrong = 0;
+    for (size_t i = 0; i < count; ++i)
+        wrong += values[i] != uint32_t(i * 2654435761u);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(progress, std::vector<double>{0.5});
+}
+
+TEST(ConfinedChild, AChildThatSpinsIsStoppedByItsCpuBudget)
+{
+    platform::ChildLimits limits;
+    limits.cpuSeconds = 1;
+    const platform::ChildOutcome outcome = runJob(kSpin, {"spin"}, limits);
+    EXPECT_EQ(int(outcome.ending), int(ChildEnding::outOfTime));
+    EXPECT_EQ(outcome.seconds, 1);
+}
+
+TEST(ConfinedChild, AChildThatWaitsIsStoppedByTheRealTimeBound)
+{
+    platform::ChildLimits limits;
+    limits.cpuSeconds = 1;
+    limits.realTimeSlack = 0.5;
+    const platform::ChildOutcome outcome = runJob(kSpin, {"wait"}, limits);
+    EXPECT_EQ(int(outcome.ending), int(ChildEnding::outOfTime));
+    EXPECT_EQ(outcome.seconds, 2.5);
+}
+
+}  // namespace
+
+}  // namespace confinedChildCases
