@@ -10,8 +10,6 @@
 #include <memory>
 #include <new>
 
-#include <gtest/gtest.h>
-
 namespace confinedChildCases {
 
 using platform::ChildEnding;
@@ -98,6 +96,39 @@ void writeFile(const std::string& path, const std::string& bytes)
     file << bytes;
     file.close();
     ASSERT_TRUE(file) << "cannot write " << path;
+}
+
+std::string makeModelsFolder(const std::string& outside)
+{
+    const std::string folder = outside + "/models";
+    std::filesystem::create_directories(std::filesystem::u8path(folder + "/textures"));
+    writeFile(folder + "/model.obj", "v 0 0 0\n");
+    writeFile(folder + "/textures/side.mtl", "newmtl a\n");
+    writeFile(outside + "/secret.txt", "secret\n");
+    return folder;
+}
+
+void expectTheFolderRules(const std::string& folder, const std::string& outside)
+{
+    EXPECT_EQ(readInChild(folder + "/model.obj", folder), "v 0 0 0\n");
+    EXPECT_EQ(readInChild(folder + "/textures/side.mtl", folder), "newmtl a\n");
+    EXPECT_EQ(readInChild(folder + "/textures/../model.obj", folder), "v 0 0 0\n");
+    EXPECT_EQ(readInChild(folder + "/../secret.txt", folder), "refused");
+    EXPECT_EQ(readInChild(outside + "/secret.txt", folder), "refused");
+    EXPECT_EQ(readInChild(folder + "/missing.mtl", folder), "refused");
+}
+
+void PrintTo(const EndingCase& row, std::ostream* out) { *out << row.label; }
+
+std::string caseName(const ::testing::TestParamInfo<EndingCase>& info) { return info.param.label; }
+
+void expectTheRowsEnding(const platform::ChildJob& job, const EndingCase& row)
+{
+    std::string received;
+    const platform::ChildOutcome outcome = runJob(job, {row.what}, {}, &received);
+    EXPECT_EQ(int(outcome.ending), int(row.ending));
+    EXPECT_EQ(outcome.cause, row.cause);
+    EXPECT_EQ(received, row.ending == ChildEnding::handedBack ? "x" : "");
 }
 
 void expectTheCapToMakeAllocationsFail()

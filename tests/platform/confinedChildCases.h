@@ -3,8 +3,11 @@
 // A test program that is its own child lists these jobs in its job table.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/process.h"
 
@@ -30,6 +33,31 @@ platform::ChildOutcome runJob(const platform::ChildJob& job, const std::vector<s
 std::string readInChild(const std::string& path, const std::string& folder, const std::string& namedFile = "");
 
 void writeFile(const std::string& path, const std::string& bytes);
+
+// Makes the folder OUTSIDE/models with model.obj and textures/side.mtl, and
+// the file OUTSIDE/secret.txt beside it; returns the folder.
+std::string makeModelsFolder(const std::string& outside);
+
+// What every platform hands over from the folder makeModelsFolder made: the
+// files in it, also by a way that leaves it and comes back, and nothing
+// outside it or missing.
+void expectTheFolderRules(const std::string& folder, const std::string& outside);
+
+// A row of a table of things a job is told to do: the case's name, the
+// job's argument 0, how the child ends and the cause reported.
+struct EndingCase {
+    const char* label;
+    const char* what;
+    platform::ChildEnding ending;
+    const char* cause;
+};
+
+void PrintTo(const EndingCase& row, std::ostream* out);
+std::string caseName(const ::testing::TestParamInfo<EndingCase>& info);
+
+// Runs JOB with the row's argument: it ends as the row says, and hands back
+// its byte 'x' only when it ends well.
+void expectTheRowsEnding(const platform::ChildJob& job, const EndingCase& row);
 
 // A child capped at 512 MB gets 64 MB and is refused 1 GB.
 void expectTheCapToMakeAllocationsFail();

@@ -81,16 +81,7 @@ void tryForbidden(const std::vector<std::string>& arguments, platform::ParentLin
 
 const platform::ChildJob kTryForbidden{"confined-test", tryForbidden};
 
-struct Attempt {
-    const char* label;
-    const char* what;
-    ChildEnding ending;
-    const char* cause;
-};
-
-void PrintTo(const Attempt& attempt, std::ostream* out) { *out << attempt.label; }
-
-const Attempt kAttempts[] = {
+const EndingCase kAttempts[] = {
     {"Nothing", "nothing", ChildEnding::handedBack, ""},
     {"Open", "open", ChildEnding::forbiddenCall, "SIGSYS"},
     {"OpenAt", "openat", ChildEnding::forbiddenCall, "SIGSYS"},
@@ -108,23 +99,17 @@ const Attempt kAttempts[] = {
     {"ExitEarly", "exit", ChildEnding::gaveUp, "status 3"},
 };
 
-class ForbiddenAttempt : public ::testing::TestWithParam<Attempt> {};
+class ForbiddenAttempt : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(ForbiddenAttempt, EndsTheChildAndIsReported)
 {
-    const Attempt& attempt = GetParam();
     const std::string trace = "/tmp/confined-child-was-here";
     std::filesystem::remove(trace);
-    std::string received;
-    const platform::ChildOutcome outcome = runJob(kTryForbidden, {attempt.what}, {}, &received);
-    EXPECT_EQ(int(outcome.ending), int(attempt.ending));
-    EXPECT_EQ(outcome.cause, attempt.cause);
-    EXPECT_EQ(received, attempt.ending == ChildEnding::handedBack ? "x" : "");
+    expectTheRowsEnding(kTryForbidden, GetParam());
     EXPECT_FALSE(std::filesystem::exists(trace)) << "the child created a file";
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, ForbiddenAttempt, ::testing::ValuesIn(kAttempts),
-                         [](const ::testing::TestParamInfo<Attempt>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Calls, ForbiddenAttempt, ::testing::ValuesIn(kAttempts), caseName);
 
 void spin(const std::vector<std::string>& arguments, platform::ParentLink&)
 {
@@ -141,22 +126,13 @@ void spin(const std::vector<std::string>& arguments, platform::ParentLink&)
 TEST(ConfinedChild, TheParentHandsOverFilesInTheFolderOnly)
 {
     TempFolder outside;
-    const std::string folder = outside / "models";
-    std::filesystem::create_directories(folder + "/textures");
-    writeFile(folder + "/model.obj", "v 0 0 0\n");
-    writeFile(folder + "/textures/side.mtl", "newmtl a\n");
-    writeFile(outside / "secret.txt", "secret\n");
+    const std::string folder = makeModelsFolder(outside.path());
     std::filesystem::create_symlink(outside / "secret.txt", folder + "/link-out.mtl");
     ::mkfifo((folder + "/fifo.mtl").c_str(), 0600);
 
-    EXPECT_EQ(readInChild(folder + "/model.obj", folder), "v 0 0 0\n");
-    EXPECT_EQ(readInChild(folder + "/textures/side.mtl", folder), "newmtl a\n");
-    EXPECT_EQ(readInChild(folder + "/textures/../model.obj", folder), "v 0 0 0\n");
-    EXPECT_EQ(readInChild(folder + "/../secret.txt", folder), "refused");
-    EXPECT_EQ(readInChild(outside / "secret.txt", folder), "refused");
+    expectTheFolderRules(folder, outside.path());
     EXPECT_EQ(readInChild(folder + "/link-out.mtl", folder), "refused");
     EXPECT_EQ(readInChild(folder + "/fifo.mtl", folder), "refused") << "a FIFO would block the child";
-    EXPECT_EQ(readInChild(folder + "/missing.mtl", folder), "refused");
     EXPECT_EQ(readInChild("/etc/hostname", folder), "refused");
     // The file the user named is handed over wherever its link leads, by
     // that name only; and never when it is a FIFO.

@@ -73,16 +73,7 @@ void misbehave(const std::vector<std::string>& arguments, platform::ParentLink& 
 
 const platform::ChildJob kMisbehave{"confined-test", misbehave};
 
-struct Misdeed {
-    const char* label;
-    const char* what;
-    ChildEnding ending;
-    const char* cause;
-};
-
-void PrintTo(const Misdeed& misdeed, std::ostream* out) { *out << misdeed.label; }
-
-const Misdeed kMisdeeds[] = {
+const EndingCase kMisdeeds[] = {
     {"Nothing", "nothing", ChildEnding::handedBack, ""},
     {"AccessViolation", "access violation", ChildEnding::crashed, "access violation"},
     {"StackOverflow", "stack overflow", ChildEnding::crashed, "stack overflow"},
@@ -92,20 +83,11 @@ const Misdeed kMisdeeds[] = {
     {"Throw", "throw", ChildEnding::gaveUp, "status 70"},
 };
 
-class Misbehaviour : public ::testing::TestWithParam<Misdeed> {};
+class Misbehaviour : public ::testing::TestWithParam<EndingCase> {};
 
-TEST_P(Misbehaviour, EndsTheChildAndIsReported)
-{
-    const Misdeed& misdeed = GetParam();
-    std::string received;
-    const platform::ChildOutcome outcome = runJob(kMisbehave, {misdeed.what}, {}, &received);
-    EXPECT_EQ(int(outcome.ending), int(misdeed.ending));
-    EXPECT_EQ(outcome.cause, misdeed.cause);
-    EXPECT_EQ(received, misdeed.ending == ChildEnding::handedBack ? "x" : "");
-}
+TEST_P(Misbehaviour, EndsTheChildAndIsReported) { expectTheRowsEnding(kMisbehave, GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, Misbehaviour, ::testing::ValuesIn(kMisdeeds),
-                         [](const ::testing::TestParamInfo<Misdeed>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Jobs, Misbehaviour, ::testing::ValuesIn(kMisdeeds), caseName);
 
 // Starts this program, which exits at once (the hidden argument without a
 // link), and says whether the system let it.
@@ -221,18 +203,10 @@ TEST(ConfinedChild, DiesWithItsParent)
 TEST(ConfinedChild, TheParentHandsOverFilesInTheFolderOnly)
 {
     TempFolder outside;
-    const std::string folder = outside / "models";
-    std::filesystem::create_directories(folder + "/textures");
-    writeFile(folder + "/model.obj", "v 0 0 0\n");
-    writeFile(folder + "/textures/side.mtl", "newmtl a\n");
-    writeFile(outside / "secret.txt", "secret\n");
+    const std::string folder = makeModelsFolder(outside.path());
 
-    EXPECT_EQ(readInChild(folder + "/model.obj", folder), "v 0 0 0\n");
+    expectTheFolderRules(folder, outside.path());
     EXPECT_EQ(readInChild(folder + "\\textures\\side.mtl", folder), "newmtl a\n");
-    EXPECT_EQ(readInChild(folder + "/textures/../model.obj", folder), "v 0 0 0\n");
-    EXPECT_EQ(readInChild(folder + "/../secret.txt", folder), "refused");
-    EXPECT_EQ(readInChild(outside / "secret.txt", folder), "refused");
-    EXPECT_EQ(readInChild(folder + "/missing.mtl", folder), "refused");
     EXPECT_EQ(readInChild(folder + "/textures", folder), "refused") << "a folder is no file";
     EXPECT_EQ(readInChild(folder + "/CON", folder), "refused") << "a device is no file";
     std::ofstream beingWritten(std::filesystem::u8path(folder + "/model.obj"), std::ios::app);
