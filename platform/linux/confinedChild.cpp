@@ -29,6 +29,7 @@
 
 #include "platform/linux/sandboxFilter.h"
 #include "platform/linux/sanitizerBuild.h"
+#include "platform/shared/childFrames.h"
 
 namespace platform {
 
@@ -36,14 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-enum class FrameKind : uint32_t { open = 1, data = 2, progress = 3, refusal = 4 };
-
-struct FrameHeader {
-    FrameKind kind;
-    uint32_t reserved;
-    uint64_t length;
-};
 
 struct OpenReply {
     int32_t error;  // 0, or why the parent refused
@@ -53,8 +46,6 @@ struct OpenReply {
 
 // The child's end of the link, at a fixed number so the filter can name it.
 constexpr int kLinkDescriptor = 3;
-// A path longer than this is not a file name but a misbehaving child.
-constexpr uint64_t kLongestPath = 4096;
 // Exit statuses of a child that could not do its job.
 constexpr int kStatusJobThrew = 70;
 constexpr int kStatusNoSandbox = 71;
@@ -252,7 +243,6 @@ rlim_t wholeSeconds(double seconds)
 
 struct ChildVanished {};   // the link closed before the receiver had all
 struct ChildOverdue {};    // the real-time bound passed
-struct ChildMisbehaved {}; // a frame no honest child sends
 
 // Opens `path` for the child if it lies in `folder` or below: relative to
 // the folder, with the kernel refusing any step (a link, "..") that leads
@@ -303,7 +293,7 @@ int openNamed(const std::string& path, struct stat& status)
 class LinkFromChild : public ChildLink {
 public:
     LinkFromChild(int link, pid_t child, const ChildLimits& limits, const std::function<void(double)>& progress)
-        : link_(link), child_(child), limits_(limits), progress_(progress), start_(Clock::now())
+        : link_(link), child_(child), limits_(limits), frames_(*this, progress), start_(Clock::now())
     {
         std::error_code error;
         folderPath_ = fs::absolute(limits.folder.empty() ? "." : limits.folder, error).lexically_normal();
@@ -314,19 +304,7 @@ public:
     LinkFromChild(const LinkFromChild&) = delete;
     LinkFromChild& operator=(const LinkFromChild&) = delete;
 
-    void receive(void* destination, size_t count) override
-    {
-        char* next = static_cast<char*>(destination);
-        while (count > 0) {
-            if (dataLeft_ == 0)
-                nextDataFrame();
-            const size_t part = size_t(std::min<uint64_t>(count, dataLeft_));
-            readExactly(next, part);
-            next += part;
-            count -= part;
-            dataLeft_ -= part;
-        }
-    }
+    void receive(void* destination, size_t count) override { frames_.receive(destination, count); }
 
     double cpuSeconds() const { return double(wholeSeconds(cpuBudget_)); }
     double wallSeconds() const { return wallBudget_; }
@@ -382,46 +360,21 @@ private:
         }
     }
 
-    void nextDataFrame()
+    friend class FrameReader<LinkFromChild>;
+
+    // Waiting for the link watches the real-time bound; the kernel keeps the
+    // others.
+    void watch() const {}
+
+    [[noreturn]] void refused(uint64_t length)
     {
-        for (;;) {
-            FrameHeader header{};
-            readExactly(&header, sizeof(header));
-            switch (header.kind) {
-            case FrameKind::data:
-                if (header.length == 0)
-                    continue;
-                dataLeft_ = header.length;
-                return;
-            case FrameKind::open:
-                serveOpen(header.length);
-                break;
-            case FrameKind::progress: {
-                double fraction = 0;
-                if (header.length != sizeof(fraction))
-                    throw ChildMisbehaved{};
-                readExactly(&fraction, sizeof(fraction));
-                if (progress_ && fraction >= 0 && fraction <= 1)
-                    progress_(fraction);
-                break;
-            }
-            case FrameKind::refusal: {
-                std::string reason(std::min<uint64_t>(header.length, kLongestPath), '\0');
-                readExactly(reason.data(), reason.size());
-                throw std::runtime_error(std::string("cannot confine ") + "the child process: " + reason);
-            }
-            default:
-                throw ChildMisbehaved{};
-            }
-        }
+        std::string reason(std::min<uint64_t>(length, kLongestPath), '\0');
+        readExactly(reason.data(), reason.size());
+        throw std::runtime_error(std::string("cannot confine ") + "the child process: " + reason);
     }
 
-    void serveOpen(uint64_t length)
+    void serveOpen(const std::string& path)
     {
-        if (length == 0 || length > kLongestPath)
-            throw ChildMisbehaved{};
-        std::string path(length, '\0');
-        readExactly(path.data(), length);
         OpenReply reply{};
         struct stat status{};
         const int descriptor = path.find('\0') != std::string::npos ? -EACCES
@@ -459,13 +412,12 @@ private:
     int link_;
     pid_t child_;
     const ChildLimits& limits_;
-    const std::function<void(double)>& progress_;
+    FrameReader<LinkFromChild> frames_;
     Clock::time_point start_;
     fs::path folderPath_;
     int folder_ = -1;
     std::set<std::pair<dev_t, ino_t>> handed_;
     uint64_t handedBytes_ = 0;
-    uint64_t dataLeft_ = 0;
     double cpuBudget_ = 0;
     double wallBudget_ = 0;
 };

@@ -1,20 +1,14 @@
 // The link between a confined child and its parent on Windows: one duplex
-// pipe carrying frames. The child sends open requests, data and progress;
-// the parent answers each open request with an OpenReply, the
-// file's handle already duplicated into the child.
+// pipe carrying the frames of childFrames.h. The child sends open requests,
+// data and progress; the parent answers each open request with an
+// OpenReply, the file's handle already duplicated into the child.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/shared/childFrames.h"
+
 namespace platform {
-
-enum class FrameKind : uint32_t { open = 1, data = 2, progress = 3 };
-
-struct FrameHeader {
-    FrameKind kind;
-    uint32_t reserved;
-    uint64_t length;
-};
 
 struct OpenReply {
     uint32_t error;  // 0, or the Win32 error the parent refused with
@@ -28,9 +22,6 @@ struct OpenReply {
 // to the parent, and the job's own arguments follow.
 constexpr const char* kChildFlag = "--confined-job";
 constexpr int kChildFixedArguments = 5;
-
-// A path longer than this is not a file name but a misbehaving child.
-constexpr uint64_t kLongestPath = 4096;
 
 // Exit statuses of a child that could not do its job.
 constexpr unsigned kStatusJobThrew = 70;

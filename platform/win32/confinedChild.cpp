@@ -51,7 +51,6 @@ constexpr DWORD kCommitmentLimit = 0xC000012D;
 constexpr DWORD kAbortStatus = 3;  // the C runtime's abort()
 
 struct ChildVanished {};    // the link closed before the receiver had all
-struct ChildMisbehaved {};  // a frame no honest child sends
 struct ChildStopped {       // a limit this side watches was passed
     ChildOutcome outcome;
 };
@@ -366,7 +365,7 @@ HANDLE openNamed(const std::string& path, DWORD& error)
 class LinkFromChild : public ChildLink {
 public:
     LinkFromChild(Child& child, const ChildLimits& limits, const std::function<void(double)>& progress)
-        : child_(child), limits_(limits), progress_(progress), folder_(limits.folder), start_(Clock::now()),
+        : child_(child), limits_(limits), frames_(*this, progress), folder_(limits.folder), start_(Clock::now()),
           event_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
     {
         if (event_.get() == nullptr)
@@ -374,19 +373,7 @@ public:
         setBudget();
     }
 
-    void receive(void* destination, size_t count) override
-    {
-        char* next = static_cast<char*>(destination);
-        while (count > 0) {
-            if (dataLeft_ == 0)
-                nextDataFrame();
-            const size_t part = size_t(std::min<uint64_t>(count, dataLeft_));
-            readExactly(next, part);
-            next += part;
-            count -= part;
-            dataLeft_ -= part;
-        }
-    }
+    void receive(void* destination, size_t count) override { frames_.receive(destination, count); }
 
     double cpuSeconds() const { return wholeSeconds(cpuBudget_); }
     double wallSeconds() const { return wallBudget_; }
@@ -489,42 +476,13 @@ private:
         }
     }
 
-    void nextDataFrame()
-    {
-        for (;;) {
-            watch();
-            FrameHeader header{};
-            readExactly(&header, sizeof(header));
-            switch (header.kind) {
-            case FrameKind::data:
-                if (header.length == 0)
-                    continue;
-                dataLeft_ = header.length;
-                return;
-            case FrameKind::open:
-                serveOpen(header.length);
-                break;
-            case FrameKind::progress: {
-                double fraction = 0;
-                if (header.length != sizeof(fraction))
-                    throw ChildMisbehaved{};
-                readExactly(&fraction, sizeof(fraction));
-                if (progress_ && fraction >= 0 && fraction <= 1)
-                    progress_(fraction);
-                break;
-            }
-            default:
-                throw ChildMisbehaved{};
-            }
-        }
-    }
+    friend class FrameReader<LinkFromChild>;
 
-    void serveOpen(uint64_t length)
+    // A child on Windows reports no refusal: it cannot start unconfined.
+    [[noreturn]] void refused(uint64_t) const { throw ChildMisbehaved{}; }
+
+    void serveOpen(const std::string& path)
     {
-        if (length == 0 || length > kLongestPath)
-            throw ChildMisbehaved{};
-        std::string path(length, '\0');
-        readExactly(path.data(), length);
         OpenReply reply{};
         DWORD error = ERROR_INVALID_NAME;
         const OwnedHandle file(path.find('\0') != std::string::npos ? nullptr
@@ -550,13 +508,12 @@ private:
 
     Child& child_;
     const ChildLimits& limits_;
-    const std::function<void(double)>& progress_;
+    FrameReader<LinkFromChild> frames_;
     const Folder folder_;
     Clock::time_point start_;
     OwnedHandle event_;
     std::set<std::tuple<DWORD, DWORD, DWORD>> handed_;
     uint64_t handedBytes_ = 0;
-    uint64_t dataLeft_ = 0;
     double cpuBudget_ = 0;
     double wallBudget_ = 0;
 };
