@@ -17,7 +17,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # such a start never answers, so it is tried anew.
 start_xvfb() {
   rm -f "$work/display" && mkfifo "$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  # No reset when the last client leaves: a server resetting as the viewer
+  # ends refuses the next xdotool call.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   read -r -t 20 display_number <"$work/display" || return 1
   for _ in $(seq 50); do
