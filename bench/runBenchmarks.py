@@ -451,8 +451,9 @@ def goal(program, fps_ratios, cpu_ratios):
 
 def start_display():
     read_end, write_end = os.pipe()
+    # -noreset: no reset as one viewer run ends and before the next connects.
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                               "-nolisten", "tcp"], pass_fds=(write_end,),
+                               "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as numbers:
