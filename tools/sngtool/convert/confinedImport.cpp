@@ -44,7 +44,7 @@ void importInChild(const std::vector<std::string>& arguments, platform::ParentLi
         size_t corners = 0;
         bool normals = false, colors = false;
         if (model != nullptr && readPlyShape(*model, corners, normals, colors))
-            shape = {corners, normals, colors, false};
+            shape = {corners, normals, colors};
         parent.send(&shape, sizeof(shape));
         if (model != nullptr && readPlyMesh(*model, plyMesh))
             result = ImportResult::plyMesh;

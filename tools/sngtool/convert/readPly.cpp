@@ -186,8 +186,6 @@ double loadBinary(Type type, const char* p)
     return 0;
 }
 
-using Vertices = PlyMesh;
-
 // A colour channel as the file stores it: integers in 0-255, floats in 0-1.
 float channel(Type type, double value)
 {
@@ -195,7 +193,7 @@ float channel(Type type, double value)
     return std::isfinite(v) ? std::fmin(std::fmax(v, 0.0f), 1.0f) : 0.7f;
 }
 
-void storeVertex(const Layout& layout, const double* values, size_t v, Vertices& out)
+void storeVertex(const Layout& layout, const double* values, size_t v, PlyMesh& out)
 {
     out.positions[v] = {float(values[kX]) + 0.0f, float(values[kY]) + 0.0f, float(values[kZ]) + 0.0f};
     if (layout.roles[kNx]) {
@@ -264,7 +262,7 @@ bool parseNumber(const char*& p, const char* end, Type type, double& value)
     return p == end || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n';
 }
 
-bool readVertices(const std::string& file, const Layout& layout, size_t& position, Vertices& out)
+bool readVertices(const std::string& file, const Layout& layout, size_t& position, PlyMesh& out)
 {
     const size_t count = layout.vertices;
     // Nothing is sized before the file is known to hold that many records:
@@ -391,10 +389,6 @@ void takeOrSize(std::vector<T>& array, std::vector<T>& ready, size_t count)
     else
         sizeForFilling(array, count);
 }
-
-}  // namespace
-
-namespace {
 
 bool readPlyBytes(std::string file, PlyMesh& out)
 {

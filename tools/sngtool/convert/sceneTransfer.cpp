@@ -17,14 +17,14 @@ constexpr uint64_t kLongestWarning = 64 << 10;
 // Arrays cross in pieces of this size.
 constexpr size_t kPieceBytes = size_t(8) << 20;
 
+// The corners' vertex numbers are not among them: only our PLY reader knows
+// them, and its records cross instead (the PlyMesh list below).
 template <class Visit>
 void eachField(ImportedScene& scene, Visit&& visit)
 {
     visit(scene.mesh.positions);
     visit(scene.mesh.normals);
     visit(scene.mesh.colors);
-    visit(scene.cornerVertices);
-    visit(scene.fileVertices);
     visit(scene.uniformColor);
     visit(scene.droppedPrimitives);
     visit(scene.droppedNonFinite);
@@ -152,7 +152,6 @@ ImportedScene readyScene(const SoupShape& shape, uint64_t mostCorners)
     ready(scene.mesh.positions, true);
     ready(scene.mesh.normals, shape.normals != 0);
     ready(scene.mesh.colors, shape.colors != 0);
-    ready(scene.cornerVertices, shape.cornerVertices != 0);
     return scene;
 }
 
@@ -166,18 +165,8 @@ ImportedScene receiveScene(platform::ChildLink& child, const std::string& path, 
     // Normals and colours the file has nothing for stay empty.
     const auto fits = [&](size_t size) { return size == 0 || size == mesh.positions.size(); };
     if (mesh.positions.empty() || mesh.positions.size() % 3 != 0 || !fits(mesh.normals.size()) ||
-        !fits(mesh.colors.size()) || !fits(scene.cornerVertices.size()))
+        !fits(mesh.colors.size()))
         receiver.damaged();
-    // Welding indexes arrays of the file's vertices by these numbers.
-    if (!scene.cornerVertices.empty()) {
-        const uint32_t last = *std::max_element(scene.cornerVertices.begin(), scene.cornerVertices.end());
-        if (last >= scene.fileVertices)
-            receiver.damaged();
-        // Vertices past the last one a corner names play no part.
-        scene.fileVertices = size_t(last) + 1;
-    } else {
-        scene.fileVertices = 0;
-    }
     return scene;
 }
 

@@ -12,8 +12,8 @@
 // parent can ready its arrays meanwhile. Zero corners: not known.
 struct SoupShape {
     uint64_t corners = 0;
-    uint8_t normals = 0, colors = 0, cornerVertices = 0;
-    uint8_t reserved[5] = {};
+    uint8_t normals = 0, colors = 0;
+    uint8_t reserved[6] = {};
 };
 
 // Arrays of the size `shape` says, their memory in hand, for receiveScene;
