@@ -296,6 +296,28 @@ bool liesIn(const std::wstring& path, const std::wstring& folder)
     return folder.back() == L'\\' || path[folder.size()] == L'\\';
 }
 
+// Opens `path` for reading if it is a disk file: no folder, device or pipe.
+// Null otherwise, with the reason in `error`. Shared as the C library's
+// fopen shares it: a file another program has open for writing can still
+// be read.
+HANDLE openDiskFile(const fs::path& path, DWORD& error)
+{
+    OwnedHandle file(CreateFileW(path.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == nullptr) {
+        error = GetLastError();
+        return nullptr;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        error = ERROR_ACCESS_DENIED;
+        return nullptr;
+    }
+    error = ERROR_SUCCESS;
+    return file.release();
+}
+
 // Where the files handed to the child may lie.
 class Folder {
 public:
@@ -322,19 +344,13 @@ public:
         const fs::path inside = absolute.lexically_relative(lexical_);
         if (failed || final_.empty() || inside.empty() || *inside.begin() == "..")
             return nullptr;
-        // Shared as the C library's fopen shares it: a file another program
-        // has open for writing can still be read.
-        OwnedHandle file(CreateFileW(absolute.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file.get() == nullptr) {
-            error = GetLastError();
+        OwnedHandle file(openDiskFile(absolute, error));
+        if (file.get() == nullptr)
+            return nullptr;
+        if (!liesIn(finalPath(file.get()), final_)) {
+            error = ERROR_ACCESS_DENIED;
             return nullptr;
         }
-        BY_HANDLE_FILE_INFORMATION information{};
-        if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &information) ||
-            (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !liesIn(finalPath(file.get()), final_))
-            return nullptr;
-        error = ERROR_SUCCESS;
         return file.release();
     }
 
@@ -342,25 +358,6 @@ private:
     fs::path lexical_;
     std::wstring final_;
 };
-
-// Opens the one file the user named, wherever it leads, if it is a disk
-// file. Null otherwise, with the reason in `error`.
-HANDLE openNamed(const std::string& path, DWORD& error)
-{
-    OwnedHandle file(CreateFileW(fs::u8path(path).wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (file.get() == nullptr) {
-        error = GetLastError();
-        return nullptr;
-    }
-    error = ERROR_ACCESS_DENIED;
-    if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &information) ||
-        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return nullptr;
-    error = ERROR_SUCCESS;
-    return file.release();
-}
 
 class LinkFromChild : public ChildLink {
 public:
@@ -485,8 +482,9 @@ private:
     {
         OpenReply reply{};
         DWORD error = ERROR_INVALID_NAME;
+        // The file the user named is handed wherever it leads; others only from the folder.
         const OwnedHandle file(path.find('\0') != std::string::npos ? nullptr
-                               : path == limits_.namedFile       ? openNamed(path, error)
+                               : path == limits_.namedFile       ? openDiskFile(fs::u8path(path), error)
                                                                  : folder_.open(path, error));
         BY_HANDLE_FILE_INFORMATION information{};
         if (file.get() != nullptr && GetFileInformationByHandle(file.get(), &information)) {

@@ -211,6 +211,8 @@ TEST(ConfinedChild, TheParentHandsOverFilesInTheFolderOnly)
     EXPECT_EQ(readInChild(folder + "/CON", folder), "refused") << "a device is no file";
     std::ofstream beingWritten(std::filesystem::u8path(folder + "/model.obj"), std::ios::app);
     EXPECT_EQ(readInChild(folder + "/model.obj", folder), "v 0 0 0\n") << "a file open for writing elsewhere";
+    EXPECT_EQ(readInChild(folder + "/model.obj", folder, folder + "/model.obj"), "v 0 0 0\n")
+        << "the named model, open for writing elsewhere";
 }
 
 TEST(ConfinedChild, NoLinkInTheFolderLeadsOut)
