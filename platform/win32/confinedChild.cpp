@@ -559,6 +559,11 @@ ChildOutcome runConfined(const ChildJob& job, const std::vector<std::string>& ar
 {
     Child child(job, arguments, limits);
     LinkFromChild fromChild(child, limits, progress);
+    const auto stopWith = [&child](const ChildOutcome& outcome) {
+        child.end();
+        child.awaitEnd(Clock::time_point::max());
+        return outcome;
+    };
     try {
         receive(fromChild);
         // All is in; a program it started meanwhile still counts against it.
@@ -567,13 +572,9 @@ ChildOutcome runConfined(const ChildJob& job, const std::vector<std::string>& ar
         return {};
     } catch (const ChildVanished&) {
     } catch (const ChildStopped& stopped) {
-        child.end();
-        child.awaitEnd(Clock::time_point::max());
-        return stopped.outcome;
+        return stopWith(stopped.outcome);
     } catch (const ChildMisbehaved&) {
-        child.end();
-        child.awaitEnd(Clock::time_point::max());
-        return {ChildEnding::gaveUp, "a damaged hand-back", 0};
+        return stopWith({ChildEnding::gaveUp, "a damaged hand-back", 0});
     }
     // The link closed: the child ended, or closed it and goes on.
     try {
@@ -581,9 +582,7 @@ ChildOutcome runConfined(const ChildJob& job, const std::vector<std::string>& ar
                                                                                  kWatchMilliseconds))))
             fromChild.watch();
     } catch (const ChildStopped& stopped) {
-        child.end();
-        child.awaitEnd(Clock::time_point::max());
-        return stopped.outcome;
+        return stopWith(stopped.outcome);
     }
     return outcomeOf(child.exitCode(), fromChild);
 }
