@@ -176,10 +176,14 @@ public:
         startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
         startup.lpAttributeList = list;
         PROCESS_INFORMATION started{};
-        const bool created =
-            listed && CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                     CREATE_SUSPENDED | DETACHED_PROCESS | EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                                     nullptr, &startup.StartupInfo, &started);
+        const auto create = [&] {
+            return CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                  CREATE_SUSPENDED | DETACHED_PROCESS | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                                  &startup.StartupInfo, &started);
+        };
+        // Wine now and then fails a start with an internal error that the
+        // next try does not repeat (one start in a few thousand, under load).
+        const bool created = listed && (create() || (GetLastError() == ERROR_INTERNAL_ERROR && create()));
         DeleteProcThreadAttributeList(list);
         if (!created)
             cannotStart("cannot run " + toUtf8(program));
