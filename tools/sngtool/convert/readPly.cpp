@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "platform/process.h"
-#include "platform/zeroedMemory.h"
 #include "tools/sngtool/convert/parallelFor.h"
+#include "tools/sngtool/convert/sizeForFilling.h"
 
 namespace {
 
@@ -151,16 +151,6 @@ bool parseHeader(const std::string& file, Layout& layout)
             return false;
         }
     }
-}
-
-// Sizes a large array about to be filled, on huge pages where it can: fewer
-// faults to fill it, and less for the system to take down after.
-template <class Array>
-void sizeForFilling(Array& array, size_t count)
-{
-    array.reserve(count);
-    platform::preferHugePages(array.data(), array.capacity() * sizeof(array[0]));
-    array.resize(count);
 }
 
 template <class T>
@@ -400,7 +390,7 @@ bool readPlyBytes(std::string file, PlyMesh& out)
     if (!readVertices(file, layout, position, mesh) ||
         !readCorners(file, layout, position, mesh.positions.size(), mesh.corners))
         return false;
-    std::string().swap(file);  // the file is no longer needed once the soup is being built
+    std::string().swap(file);  // the file is no longer needed once its records are read
     dropNonFinite(mesh);
     if (mesh.corners.empty())
         return false;

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/zeroedMemory.h"
+#include "tools/sngtool/convert/sizeForFilling.h"
 #include "tools/sngtool/shared/toolError.h"
 
 namespace {
@@ -142,16 +143,11 @@ ImportedScene readyScene(const SoupShape& shape, uint64_t mostCorners)
     ImportedScene scene;
     if (shape.corners == 0 || shape.corners > mostCorners)
         return scene;
-    const auto ready = [&](auto& values, bool wanted) {
-        if (!wanted)
-            return;
-        values.reserve(size_t(shape.corners));
-        platform::preferHugePages(values.data(), values.capacity() * sizeof(values[0]));
-        values.resize(size_t(shape.corners));
-    };
-    ready(scene.mesh.positions, true);
-    ready(scene.mesh.normals, shape.normals != 0);
-    ready(scene.mesh.colors, shape.colors != 0);
+    sizeForFilling(scene.mesh.positions, size_t(shape.corners));
+    if (shape.normals != 0)
+        sizeForFilling(scene.mesh.normals, size_t(shape.corners));
+    if (shape.colors != 0)
+        sizeForFilling(scene.mesh.colors, size_t(shape.corners));
     return scene;
 }
 
