@@ -2,6 +2,9 @@
 #include "platform/process.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <malloc.h>
@@ -9,6 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -179,6 +183,36 @@ void returnLargeBlocksWhenFreed()
 {
     // A fixed threshold turns glibc's moving one off.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+}
+
+namespace {
+
+constexpr int kDefaultMmapMax = 65536;  // glibc's own M_MMAP_MAX
+
+}  // namespace
+
+void readyHeap(size_t bytes)
+{
+    if (bytes == 0 || bytes > size_t(INT_MAX))
+        return;
+    // The heap keeps this much at its top when it shrinks, so the block
+    // below, once freed, stays for the blocks that follow; and the block is
+    // taken from the heap, not mapped on its own.
+    mallopt(M_TOP_PAD, int(bytes));
+    mallopt(M_MMAP_MAX, 0);
+    char* block = static_cast<char*>(std::malloc(bytes));
+    mallopt(M_MMAP_MAX, kDefaultMmapMax);
+    if (block == nullptr)
+        return;
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) / page * page;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) / page * page;
+    if (end > start) {
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+        for (uintptr_t at = start; at < end; at += page)
+            *reinterpret_cast<volatile char*>(at) = 0;
+    }
+    std::free(block);
 }
 
 }  // namespace platform

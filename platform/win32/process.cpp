@@ -217,6 +217,12 @@ void returnLargeBlocksWhenFreed()
     // straight from VirtualAlloc and gives them back on free.
 }
 
+void readyHeap(size_t)
+{
+    // Not measured on Windows: its blocks above half a megabyte come fresh
+    // from VirtualAlloc whatever the heap holds.
+}
+
 bool stderrIsTerminal()
 {
     DWORD mode = 0;

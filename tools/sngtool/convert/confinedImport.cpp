@@ -2,6 +2,7 @@
 // child can read only what this process opens for it (the model and files
 // in its folder), writes only the soup back, and is stopped by CPU-time and
 // memory limits; how it ended becomes one line for the user.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -25,6 +26,13 @@ namespace {
 // 7 s, 69 s a megabyte); docs/importLimits.md tells how it was measured.
 constexpr double kBaseCpuSeconds = 2;
 constexpr double kCpuSecondsPerMegabyte = 250;
+
+// Heap made ready for the steps after an assimp import, a corner: they fault
+// in 53 to 65 bytes of fresh memory, some of it twice, and with 48 ready they
+// fault no more than in process. Beyond 64 MB, the huge pages it comes on
+// are seldom ones the child just gave back, and cost what they save.
+constexpr size_t kStepHeapPerCorner = 48;
+constexpr size_t kMostStepHeap = size_t{64} << 20;
 
 // What the child hands back: a soup (assimp), our PLY reader's records, from
 // which the parent builds the soup (a third of the bytes), or why it failed.
@@ -172,5 +180,9 @@ ImportedScene importScene(const std::string& path, ProgressBar& progress)
         return plySoup(std::move(plyMesh), std::move(ready));
     if (result != ImportResult::scene)
         throw ToolError("cannot convert " + path + ": the importer handed back a damaged mesh");
+    // In process those steps reuse the heap assimp freed; here it went with
+    // the child, and faulting fresh memory in a page at a time made a
+    // conversion 10 to 25 % slower (docs/importLimits.md).
+    platform::readyHeap(std::min(scene.mesh.positions.size() * kStepHeapPerCorner, kMostStepHeap));
     return scene;
 }
