@@ -120,6 +120,10 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     ::sigaction(SIGTERM, &forward, &oldTerminate);
     ::sigaction(SIGHUP, &forward, &oldHangUp);
 
+    // This process may wait on the program for as long as the user likes:
+    // the heap it holds free goes back to the system first.
+    malloc_trim(0);
+
     // Neither the child nor this process's wait may hold any back, whether
     // held here or by a caller's HeldInterruptions.
     const sigset_t held = interruptions();

@@ -337,6 +337,43 @@ TEST_F(InstalledView, AFailedConversionRunsNoViewerAndLeavesNothing)
     EXPECT_TRUE(folderEntries(temporary.path()).empty());
 }
 
+// A grid of `side` x `side` quads as an OBJ file: a model assimp reads.
+void writeGridObj(const std::string& path, int side)
+{
+    std::ofstream out(path);
+    for (int y = 0; y <= side; ++y)
+        for (int x = 0; x <= side; ++x)
+            out << "v " << x << ' ' << y << " 0\n";
+    const auto vertex = [side](int x, int y) { return y * (side + 1) + x + 1; };
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            out << "f " << vertex(x, y) << ' ' << vertex(x + 1, y) << ' ' << vertex(x + 1, y + 1) << ' '
+                << vertex(x, y + 1) << '\n';
+}
+
+TEST_F(InstalledView, WhileTheViewerRunsTheToolHoldsLittleMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer holds freed memory back in its quarantine";
+#endif
+    // The stand-in records what its parent, sngtool, holds at that moment
+    // against the most it held while converting.
+    const std::string script = prefix / "bin/sngview";
+    writeBytes(script, "#!/bin/sh\n"
+                       "grep -E '^Vm(RSS|HWM):' /proc/$PPID/status | tr -s ' ' | cut -d' ' -f2 >\"$RECORD\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    const std::string model = scratch / "grid.obj";
+    writeGridObj(model, 320);  // 204 800 triangles
+
+    const ToolRun run = view({"view", model});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = recordLines();
+    ASSERT_EQ(lines.size(), 2u) << readBytes(record);
+    const long most = std::stol(lines[0]), now = std::stol(lines[1]);
+    EXPECT_LT(now * 2, most) << "sngtool holds " << now << " kB of the " << most
+                             << " kB it took to convert, for as long as the viewer runs";
+}
+
 TEST_F(InstalledView, NoViewerBesideTheToolIsReported)
 {
     const ToolRun run = view({"view", kModel});
