@@ -1,12 +1,15 @@
 // What the parent takes from a child that was taken over: our PLY reader's
 // records with a corner number past the vertices, a triangle cut short or
 // arrays of the wrong length are refused as a damaged mesh before any soup
-// is built from them; honest records make the soup they describe. Catches:
+// is built from them; honest records make the soup they describe, whether
+// they arrive in fresh arrays or in ones readied from the shape the child
+// told first. Catches:
 // a bounds check missing, so a hostile child makes the parent read or write
 // past its arrays.
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -55,17 +58,23 @@ const HandBack kHandBacks[] = {
     {"NoVertices", "no vertices", true},
 };
 
-class PlyRecords : public ::testing::TestWithParam<HandBack> {};
+class PlyRecords : public ::testing::TestWithParam<std::tuple<HandBack, bool>> {};
 
 TEST_P(PlyRecords, AreCheckedBeforeTheSoupIsBuilt)
 {
-    const HandBack& handBackCase = GetParam();
+    const auto& [handBackCase, readied] = GetParam();
     PlyMesh mesh;
     std::string error;
     try {
         const platform::ChildOutcome outcome = platform::runConfined(
             kHandBack, {handBackCase.how}, {},
-            [&](platform::ChildLink& child) { mesh = receivePlyMesh(child, "model.ply"); }, nullptr);
+            [&](platform::ChildLink& child) {
+                // The shape of the honest records, as the child would tell it.
+                SoupShape shape;
+                shape.corners = 6, shape.vertices = 4;
+                mesh = receivePlyMesh(child, "model.ply", readied ? readyPlyMesh(shape, 1000) : PlyMesh{});
+            },
+            nullptr);
         EXPECT_EQ(int(outcome.ending), int(platform::ChildEnding::handedBack)) << outcome.cause;
     } catch (const ToolError& refused) {
         error = refused.what();
@@ -86,7 +95,10 @@ TEST_P(PlyRecords, AreCheckedBeforeTheSoupIsBuilt)
     EXPECT_EQ(scene.fileVertices, 4u);
 }
 
-INSTANTIATE_TEST_SUITE_P(HandBacks, PlyRecords, ::testing::ValuesIn(kHandBacks),
-                         [](const ::testing::TestParamInfo<HandBack>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(HandBacks, PlyRecords, ::testing::Combine(::testing::ValuesIn(kHandBacks), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<PlyRecords::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).label) +
+                                    (std::get<1>(info.param) ? "IntoReadiedArrays" : "");
+                         });
 
 }  // namespace

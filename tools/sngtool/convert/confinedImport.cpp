@@ -49,10 +49,11 @@ void importInChild(const std::vector<std::string>& arguments, platform::ParentLi
         const std::string& path = arguments.at(0);
         const std::unique_ptr<platform::HandedFile> model = parent.open(path);
         SoupShape shape;
-        size_t corners = 0;
-        bool normals = false, colors = false;
-        if (model != nullptr && readPlyShape(*model, corners, normals, colors))
-            shape = {corners, normals, colors};
+        PlyShape ply;
+        if (model != nullptr && readPlyShape(*model, ply)) {
+            shape.corners = ply.corners, shape.vertices = ply.vertices;
+            shape.normals = ply.normals, shape.colors = ply.colors;
+        }
         parent.send(&shape, sizeof(shape));
         if (model != nullptr && readPlyMesh(*model, plyMesh))
             result = ImportResult::plyMesh;
@@ -120,15 +121,18 @@ ImportedScene importScene(const std::string& path, ProgressBar& progress)
     ImportedScene scene;
     PlyMesh plyMesh;
     ImportedScene ready;
-    // A triangle takes at least four bytes of the file: fewer corners than bytes.
+    PlyMesh readyPly;
+    // A triangle takes at least four bytes of the file and a vertex six:
+    // fewer corners and vertices than bytes.
     std::error_code sizeError;
-    const uint64_t mostCorners = std::filesystem::file_size(utf8Path(path), sizeError);
+    const uint64_t mostCounted = std::filesystem::file_size(utf8Path(path), sizeError);
     const auto receive = [&](platform::ChildLink& child) {
         SoupShape shape;
         child.receive(&shape, sizeof(shape));
         // Readied while the child reads: taking fresh memory is a large part
         // of a hand-back.
-        ready = readyScene(shape, mostCorners);
+        ready = readyScene(shape, mostCounted);
+        readyPly = readyPlyMesh(shape, mostCounted);
         child.receive(&result, sizeof(result));
         if (result == ImportResult::failed) {
             uint64_t length = 0;
@@ -138,7 +142,7 @@ ImportedScene importScene(const std::string& path, ProgressBar& progress)
         } else if (result == ImportResult::scene) {
             scene = receiveScene(child, path, std::move(ready));
         } else if (result == ImportResult::plyMesh) {
-            plyMesh = receivePlyMesh(child, path);
+            plyMesh = receivePlyMesh(child, path, std::move(readyPly));
         }
     };
     platform::ChildOutcome outcome;

@@ -427,7 +427,7 @@ bool readPlyFast(const std::string& path, ImportedScene& out)
     return true;
 }
 
-bool readPlyShape(platform::HandedFile& in, size_t& corners, bool& normals, bool& colors)
+bool readPlyShape(platform::HandedFile& in, PlyShape& shape)
 {
     // A header this reader takes is a few lines; a longer one gets no promise.
     constexpr size_t kLongestHeader = 64 << 10;
@@ -438,9 +438,10 @@ bool readPlyShape(platform::HandedFile& in, size_t& corners, bool& normals, bool
     Layout layout;
     if (start.size() < 4 || !isPlyMagic(start.data()) || !parseHeader(start, layout) || layout.faces == 0)
         return false;
-    corners = 3 * layout.faces;
-    normals = layout.roles[kNx];
-    colors = layout.roles[kRed];
+    shape.vertices = layout.vertices;
+    shape.corners = 3 * layout.faces;
+    shape.normals = layout.roles[kNx];
+    shape.colors = layout.roles[kRed];
     return true;
 }
 

@@ -35,7 +35,13 @@ bool readPlyMesh(platform::HandedFile& file, PlyMesh& out);
 // vertex count; in `ready`'s arrays where they have the size it needs.
 ImportedScene plySoup(PlyMesh mesh, ImportedScene ready = {});
 
-// What the header of such a file promises readPlyFast's soup will hold: so
-// many corners, with or without normals and colours; false when it is no
-// file readPlyFast takes. Leaves the file at its start.
-bool readPlyShape(platform::HandedFile& file, size_t& corners, bool& normals, bool& colors);
+// What the header of such a file promises: so many vertices and corners,
+// with or without normals and colours.
+struct PlyShape {
+    size_t vertices = 0, corners = 0;
+    bool normals = false, colors = false;
+};
+
+// The shape of such a file's records and soup; false when it is no file
+// readPlyFast takes. Leaves the file at its start.
+bool readPlyShape(platform::HandedFile& file, PlyShape& shape);

@@ -138,10 +138,10 @@ void sendScene(platform::ParentLink& parent, ImportedScene& scene)
     eachField(scene, Sender{parent});
 }
 
-ImportedScene readyScene(const SoupShape& shape, uint64_t mostCorners)
+ImportedScene readyScene(const SoupShape& shape, uint64_t most)
 {
     ImportedScene scene;
-    if (shape.corners == 0 || shape.corners > mostCorners)
+    if (shape.corners == 0 || shape.corners > most)
         return scene;
     sizeForFilling(scene.mesh.positions, size_t(shape.corners));
     if (shape.normals != 0)
@@ -149,6 +149,20 @@ ImportedScene readyScene(const SoupShape& shape, uint64_t mostCorners)
     if (shape.colors != 0)
         sizeForFilling(scene.mesh.colors, size_t(shape.corners));
     return scene;
+}
+
+PlyMesh readyPlyMesh(const SoupShape& shape, uint64_t most)
+{
+    PlyMesh mesh;
+    if (shape.corners == 0 || shape.corners > most || shape.vertices == 0 || shape.vertices > most)
+        return mesh;
+    sizeForFilling(mesh.positions, size_t(shape.vertices));
+    if (shape.normals != 0)
+        sizeForFilling(mesh.normals, size_t(shape.vertices));
+    if (shape.colors != 0)
+        sizeForFilling(mesh.colors, size_t(shape.vertices));
+    sizeForFilling(mesh.corners, size_t(shape.corners));
+    return mesh;
 }
 
 ImportedScene receiveScene(platform::ChildLink& child, const std::string& path, ImportedScene ready)
@@ -171,9 +185,9 @@ void sendPlyMesh(platform::ParentLink& parent, PlyMesh& mesh)
     eachField(mesh, Sender{parent});
 }
 
-PlyMesh receivePlyMesh(platform::ChildLink& child, const std::string& path)
+PlyMesh receivePlyMesh(platform::ChildLink& child, const std::string& path, PlyMesh ready)
 {
-    PlyMesh mesh;
+    PlyMesh mesh = std::move(ready);
     Receiver receiver{child, path};
     eachField(mesh, receiver);
     const auto fits = [&](size_t size) { return size == 0 || size == mesh.positions.size(); };

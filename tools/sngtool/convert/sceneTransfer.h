@@ -8,17 +8,21 @@
 
 #include <cstdint>
 
-// What the child expects its soup to hold, told before it reads, so that the
-// parent can ready its arrays meanwhile. Zero corners: not known.
+// What the child expects its soup to hold, and our PLY reader's records,
+// told before it reads, so that the parent can ready their arrays
+// meanwhile. Zero corners: not known.
 struct SoupShape {
     uint64_t corners = 0;
     uint8_t normals = 0, colors = 0;
     uint8_t reserved[6] = {};
+    uint64_t vertices = 0;  // the records' vertices
 };
 
-// Arrays of the size `shape` says, their memory in hand, for receiveScene;
-// none when it promises more than `mostCorners`.
-ImportedScene readyScene(const SoupShape& shape, uint64_t mostCorners);
+// Arrays of the size `shape` says, their memory in hand, for receiveScene
+// and receivePlyMesh; none when it promises more than `most` corners or
+// vertices.
+ImportedScene readyScene(const SoupShape& shape, uint64_t most);
+PlyMesh readyPlyMesh(const SoupShape& shape, uint64_t most);
 
 // Sends the soup; the memory of what has been sent goes back to the system
 // as it goes, so `scene` must not be read afterwards.
@@ -32,4 +36,4 @@ ImportedScene receiveScene(platform::ChildLink& child, const std::string& path, 
 // Our PLY reader's records, the same way. The parent checks every corner
 // number against the vertex count before it builds the soup from them.
 void sendPlyMesh(platform::ParentLink& parent, PlyMesh& mesh);
-PlyMesh receivePlyMesh(platform::ChildLink& child, const std::string& path);
+PlyMesh receivePlyMesh(platform::ChildLink& child, const std::string& path, PlyMesh ready = {});
