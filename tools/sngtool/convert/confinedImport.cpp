@@ -122,7 +122,7 @@ ImportedScene importScene(const std::string& path, ProgressBar& progress)
     PlyMesh plyMesh;
     ImportedScene ready;
     PlyMesh readyPly;
-    // A triangle takes at least four bytes of the file and a vertex six:
+    // A triangle takes at least four bytes of the file and a vertex three:
     // fewer corners and vertices than bytes.
     std::error_code sizeError;
     const uint64_t mostCounted = std::filesystem::file_size(utf8Path(path), sizeError);
