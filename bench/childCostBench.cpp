@@ -7,8 +7,9 @@
 //   childCostBench FOLDER [--smoke] [--rounds N]
 //
 // prints one line per model and step: label, step, median seconds in
-// process, median seconds through the child, and the median, lowest and
-// highest of the paired ratios child / in process.
+// process, median seconds through the child, the median, lowest and highest
+// of the paired ratios child / in process, the median page faults of each,
+// and the bounds of a 95 % confidence interval for the median ratio.
 #include <assimp/DefaultIOSystem.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/process.h"
@@ -273,6 +275,30 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// A distribution-free 95 % confidence interval for the median of `values`:
+// the k-th smallest and the k-th largest, k the largest count for which the
+// chance that fewer than k of n values fall below the median is 2.5 % at
+// most. With fewer than six values there is no such k: the whole range.
+std::pair<double, double> medianInterval(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    // Chance that at most i of n fair coin tosses come up heads, summed up
+    // as i grows.
+    double below = 0, term = std::pow(0.5, double(n));
+    size_t k = 0;
+    for (size_t i = 0; i < n; ++i) {
+        below += term;
+        if (below > 0.025)
+            break;
+        k = i + 1;
+        term *= double(n - i) / double(i + 1);
+    }
+    if (k == 0)
+        return {values.front(), values.back()};
+    return {values[k - 1], values[n - k]};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -322,11 +348,12 @@ int main(int argc, char** argv)
                     hereFaults.push_back(double(a.faults)), childFaults.push_back(double(b.faults));
                     ratios.push_back(b.seconds / a.seconds);
                 }
-                std::printf("%s\t%s\t%.4f\t%.4f\t%.3f\t%.3f\t%.3f\t%.0f\t%.0f\n", model.label.c_str(), step,
-                            median(here), median(child), median(ratios),
+                const auto [low, high] = medianInterval(ratios);
+                std::printf("%s\t%s\t%.4f\t%.4f\t%.3f\t%.3f\t%.3f\t%.0f\t%.0f\t%.3f\t%.3f\n", model.label.c_str(),
+                            step, median(here), median(child), median(ratios),
                             *std::min_element(ratios.begin(), ratios.end()),
                             *std::max_element(ratios.begin(), ratios.end()), median(hereFaults),
-                            median(childFaults));
+                            median(childFaults), low, high);
                 std::fflush(stdout);
             }
         }

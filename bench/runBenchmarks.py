@@ -403,12 +403,13 @@ class Bench:
         if result.returncode != 0:
             raise RuntimeError("childCostBench failed: " + result.stderr.strip())
         for line in result.stdout.splitlines():
-            label, step, here, child, ratio, lowest, highest, _, _ = line.split("\t")
+            label, step, here, child, ratio, lowest, highest, _, _, low, high = line.split("\t")
             log(f"child cost {label} {step}: in process {float(here):.3f} s, child {float(child):.3f} s")
             self.rows.append(("importer child", label, "",
                               ("read" if step == "read" else "whole convert") + ": child / in process",
                               f"{float(child):.3f} s", f"{float(here):.3f} s",
-                              f"{float(ratio):.3f} (range {float(lowest):.3f}-{float(highest):.3f})", "",
+                              f"{float(ratio):.3f} (95% CI {float(low):.3f}-{float(high):.3f},"
+                              f" range {float(lowest):.3f}-{float(highest):.3f})", "",
                               # The goal is on the whole conversion; reading alone is shown for the cause.
                               "" if step == "read" else "met" if float(ratio) <= 1.02 else "MISSED"))
         if self.smoke:
