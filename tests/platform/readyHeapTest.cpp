@@ -1,9 +1,13 @@
 // A heap made ready ahead serves the large blocks that follow from memory
 // already in the process: filling them faults in next to nothing, as after a
-// step that freed its own, while fresh blocks fault in every page.
+// step that freed its own, while fresh blocks fault in every page. All of it
+// is in memory once it is ready, whichever of the threads touching it took
+// each part: on huge pages a part left untouched costs its blocks only a
+// fault every 2 MiB, which the fault count cannot tell.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -14,6 +18,14 @@ namespace {
 
 constexpr size_t kMiB = size_t{1} << 20;
 constexpr size_t kReady = 48 * kMiB;
+
+size_t residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * size_t(::sysconf(_SC_PAGESIZE));
+}
 
 long minorFaults()
 {
@@ -47,7 +59,9 @@ TEST(ReadyHeap, TheBlocksThatFollowComeFromMemoryAlreadyTaken)
     const long fresh = faultsFillingArrays();
     ASSERT_GT(fresh, pages / 2) << "fresh blocks should fault in their pages";
 
+    const size_t residentBefore = residentBytes();
     platform::readyHeap(kReady);
+    EXPECT_GE(residentBytes() - residentBefore, kReady - kReady / 50);
     EXPECT_LT(faultsFillingArrays(), pages / 20);
     // Freed, the memory stays ready for the next step's arrays.
     EXPECT_LT(faultsFillingArrays(), pages / 20);
