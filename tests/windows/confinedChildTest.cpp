@@ -179,7 +179,8 @@ TEST(ConfinedChild, DiesWithItsParent)
     startup.hStdOutput = writeEnd;
     PROCESS_INFORMATION parent{};
     ASSERT_TRUE(CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                               &parent));
+                               &parent))
+        << "error " << GetLastError();
     CloseHandle(writeEnd);
     std::string printed;
     char byte = 0;
