@@ -175,9 +175,10 @@ void setLimit(int resource, rlim_t soft, rlim_t hard)
     ::setrlimit(resource, &limit);
 }
 
-rlim_t wholeSeconds(double seconds)
+// A CPU-time budget as the kernel's limit takes it: whole seconds, at least one.
+uint64_t wholeCpuSeconds(double seconds)
 {
-    return rlim_t(std::max(1.0, std::round(seconds)));
+    return uint64_t(std::max(1.0, std::round(seconds)));
 }
 
 [[noreturn]] void runChild(const ChildJob& job, const std::vector<std::string>& arguments, const ChildLimits& limits,
@@ -193,7 +194,7 @@ rlim_t wholeSeconds(double seconds)
     setLimit(RLIMIT_FSIZE, 0, 0);
     // The parent raises the soft limit as it hands over files; the child
     // cannot, nor ignore the signal, under its filter.
-    setLimit(RLIMIT_CPU, wholeSeconds(limits.cpuSeconds), RLIM_INFINITY);
+    setLimit(RLIMIT_CPU, rlim_t(wholeCpuSeconds(limits.cpuSeconds)), RLIM_INFINITY);
 #if !defined(SNGVIEW_ADDRESS_SANITIZER)
     if (limits.addressSpace > 0)
         setLimit(RLIMIT_AS, limits.addressSpace, RLIM_INFINITY);
@@ -306,7 +307,7 @@ public:
 
     void receive(void* destination, size_t count) override { frames_.receive(destination, count); }
 
-    double cpuSeconds() const { return double(wholeSeconds(cpuBudget_)); }
+    double cpuSeconds() const { return double(wholeCpuSeconds(cpuBudget_)); }
     double wallSeconds() const { return wallBudget_; }
     Clock::time_point deadline() const
     {
@@ -319,8 +320,8 @@ private:
     void setBudget()
     {
         cpuBudget_ = limits_.cpuSeconds + limits_.cpuSecondsPerByte * double(handedBytes_);
-        wallBudget_ = 2 * double(wholeSeconds(cpuBudget_)) + limits_.realTimeSlack;
-        const rlimit limit{wholeSeconds(cpuBudget_), RLIM_INFINITY};
+        wallBudget_ = 2 * double(wholeCpuSeconds(cpuBudget_)) + limits_.realTimeSlack;
+        const rlimit limit{rlim_t(wholeCpuSeconds(cpuBudget_)), RLIM_INFINITY};
         rlimit inherited{};
         if (::prlimit(child_, RLIMIT_CPU, nullptr, &inherited) == 0) {
             rlimit wanted = limit;

@@ -55,9 +55,11 @@ struct ChildStopped {       // a limit this side watches was passed
     ChildOutcome outcome;
 };
 
-double wholeSeconds(double seconds)
+// A CPU-time budget as the job object's limit takes it: whole seconds, at
+// least one, as on Linux.
+uint64_t wholeCpuSeconds(double seconds)
 {
-    return std::max(1.0, std::round(seconds));
+    return uint64_t(std::max(1.0, std::round(seconds)));
 }
 
 std::wstring modulePath()
@@ -226,7 +228,8 @@ public:
     void setCpuBudget(double seconds)
     {
         limits_.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_TIME;
-        limits_.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart = LONGLONG(wholeSeconds(seconds) * 1e7);
+        limits_.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart =
+            LONGLONG(wholeCpuSeconds(seconds)) * 10'000'000;  // in 100 ns
         if (process_.get() != nullptr)
             SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation, &limits_, sizeof(limits_));
     }
@@ -376,7 +379,7 @@ public:
 
     void receive(void* destination, size_t count) override { frames_.receive(destination, count); }
 
-    double cpuSeconds() const { return wholeSeconds(cpuBudget_); }
+    double cpuSeconds() const { return double(wholeCpuSeconds(cpuBudget_)); }
     double wallSeconds() const { return wallBudget_; }
     Clock::time_point deadline() const
     {
@@ -406,7 +409,7 @@ private:
     void setBudget()
     {
         cpuBudget_ = limits_.cpuSeconds + limits_.cpuSecondsPerByte * double(handedBytes_);
-        wallBudget_ = 2 * wholeSeconds(cpuBudget_) + limits_.realTimeSlack;
+        wallBudget_ = 2 * double(wholeCpuSeconds(cpuBudget_)) + limits_.realTimeSlack;
         child_.setCpuBudget(cpuBudget_);
     }
 
