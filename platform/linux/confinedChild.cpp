@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -16,7 +15,6 @@
 #include <linux/openat2.h>
 #include <malloc.h>
 #include <poll.h>
-#include <set>
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -29,6 +27,7 @@
 
 #include "platform/linux/sandboxFilter.h"
 #include "platform/linux/sanitizerBuild.h"
+#include "platform/shared/childBudget.h"
 #include "platform/shared/childFrames.h"
 
 namespace platform {
@@ -175,12 +174,6 @@ void setLimit(int resource, rlim_t soft, rlim_t hard)
     ::setrlimit(resource, &limit);
 }
 
-// A CPU-time budget as the kernel's limit takes it: whole seconds, at least one.
-uint64_t wholeCpuSeconds(double seconds)
-{
-    return uint64_t(std::max(1.0, std::round(seconds)));
-}
-
 [[noreturn]] void runChild(const ChildJob& job, const std::vector<std::string>& arguments, const ChildLimits& limits,
                            int link, pid_t parent)
 {
@@ -294,12 +287,12 @@ int openNamed(const std::string& path, struct stat& status)
 class LinkFromChild : public ChildLink {
 public:
     LinkFromChild(int link, pid_t child, const ChildLimits& limits, const std::function<void(double)>& progress)
-        : link_(link), child_(child), limits_(limits), frames_(*this, progress), start_(Clock::now())
+        : link_(link), child_(child), limits_(limits), frames_(*this, progress), budget_(limits)
     {
         std::error_code error;
         folderPath_ = fs::absolute(limits.folder.empty() ? "." : limits.folder, error).lexically_normal();
         folder_ = ::open(folderPath_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        setBudget();
+        applyCpuBudget();
     }
     ~LinkFromChild() { ::close(folder_); }
     LinkFromChild(const LinkFromChild&) = delete;
@@ -307,21 +300,15 @@ public:
 
     void receive(void* destination, size_t count) override { frames_.receive(destination, count); }
 
-    double cpuSeconds() const { return double(wholeCpuSeconds(cpuBudget_)); }
-    double wallSeconds() const { return wallBudget_; }
-    Clock::time_point deadline() const
-    {
-        return start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wallBudget_));
-    }
+    double cpuSeconds() const { return double(budget_.cpuSeconds()); }
+    double wallSeconds() const { return budget_.wallSeconds(); }
+    Clock::time_point deadline() const { return budget_.deadline(); }
 
 private:
-    // The CPU budget follows the bytes handed over; real time allows for a
-    // busy machine, and stops a child that waits instead of working.
-    void setBudget()
+    // The child's CPU-time limit, raised as files are handed over.
+    void applyCpuBudget()
     {
-        cpuBudget_ = limits_.cpuSeconds + limits_.cpuSecondsPerByte * double(handedBytes_);
-        wallBudget_ = 2 * double(wholeCpuSeconds(cpuBudget_)) + limits_.realTimeSlack;
-        const rlimit limit{rlim_t(wholeCpuSeconds(cpuBudget_)), RLIM_INFINITY};
+        const rlimit limit{rlim_t(budget_.cpuSeconds()), RLIM_INFINITY};
         rlimit inherited{};
         if (::prlimit(child_, RLIMIT_CPU, nullptr, &inherited) == 0) {
             rlimit wanted = limit;
@@ -403,24 +390,17 @@ private:
             ::close(descriptor);
         if (sent != sizeof(reply))
             throw ChildVanished{};
-        // A file opened again (assimp asks whether it exists first) counts once.
-        if (descriptor >= 0 && handed_.insert({status.st_dev, status.st_ino}).second) {
-            handedBytes_ += reply.length;
-            setBudget();
-        }
+        if (descriptor >= 0 && budget_.countHanded({status.st_dev, status.st_ino}, reply.length))
+            applyCpuBudget();
     }
 
     int link_;
     pid_t child_;
     const ChildLimits& limits_;
     FrameReader<LinkFromChild> frames_;
-    Clock::time_point start_;
+    ChildBudget budget_;
     fs::path folderPath_;
     int folder_ = -1;
-    std::set<std::pair<dev_t, ino_t>> handed_;
-    uint64_t handedBytes_ = 0;
-    double cpuBudget_ = 0;
-    double wallBudget_ = 0;
 };
 
 // Children ended but not yet reaped: their memory is given back while this

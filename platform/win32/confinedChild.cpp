@@ -14,15 +14,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <random>
-#include <set>
 #include <stdexcept>
-#include <tuple>
 #include <utility>
 
+#include "platform/shared/childBudget.h"
 #include "platform/win32/childLink.h"
 #include "platform/win32/commandLine.h"
 #include "platform/win32/wideText.h"
@@ -54,13 +52,6 @@ struct ChildVanished {};    // the link closed before the receiver had all
 struct ChildStopped {       // a limit this side watches was passed
     ChildOutcome outcome;
 };
-
-// A CPU-time budget as the job object's limit takes it: whole seconds, at
-// least one, as on Linux.
-uint64_t wholeCpuSeconds(double seconds)
-{
-    return uint64_t(std::max(1.0, std::round(seconds)));
-}
 
 std::wstring modulePath()
 {
@@ -132,7 +123,7 @@ public:
             limits_.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_MEMORY;
             limits_.ProcessMemoryLimit = SIZE_T(limits.addressSpace);
         }
-        setCpuBudget(limits.cpuSeconds);
+        setCpuBudget(wholeCpuSeconds(limits.cpuSeconds));
 
         const std::wstring pipeName = randomPipeName();
         link_.reset(CreateNamedPipeW(pipeName.c_str(),
@@ -225,11 +216,10 @@ public:
     }
 
     // The job object's CPU limit, user time only, where it is enforced.
-    void setCpuBudget(double seconds)
+    void setCpuBudget(uint64_t seconds)
     {
         limits_.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_TIME;
-        limits_.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart =
-            LONGLONG(wholeCpuSeconds(seconds)) * 10'000'000;  // in 100 ns
+        limits_.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart = LONGLONG(seconds) * 10'000'000;  // in 100 ns
         if (process_.get() != nullptr)
             SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation, &limits_, sizeof(limits_));
     }
@@ -369,22 +359,18 @@ private:
 class LinkFromChild : public ChildLink {
 public:
     LinkFromChild(Child& child, const ChildLimits& limits, const std::function<void(double)>& progress)
-        : child_(child), limits_(limits), frames_(*this, progress), folder_(limits.folder), start_(Clock::now()),
+        : child_(child), limits_(limits), frames_(*this, progress), folder_(limits.folder), budget_(limits),
           event_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
     {
         if (event_.get() == nullptr)
             cannotStart("no event");
-        setBudget();
     }
 
     void receive(void* destination, size_t count) override { frames_.receive(destination, count); }
 
-    double cpuSeconds() const { return double(wholeCpuSeconds(cpuBudget_)); }
-    double wallSeconds() const { return wallBudget_; }
-    Clock::time_point deadline() const
-    {
-        return start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wallBudget_));
-    }
+    double cpuSeconds() const { return double(budget_.cpuSeconds()); }
+    double wallSeconds() const { return budget_.wallSeconds(); }
+    Clock::time_point deadline() const { return budget_.deadline(); }
 
     // Throws ChildStopped when the child is past a limit.
     void watch() const
@@ -404,15 +390,6 @@ public:
     }
 
 private:
-    // The CPU budget follows the bytes handed over; real time allows for a
-    // busy machine, and stops a child that waits instead of working.
-    void setBudget()
-    {
-        cpuBudget_ = limits_.cpuSeconds + limits_.cpuSecondsPerByte * double(handedBytes_);
-        wallBudget_ = 2 * double(wholeCpuSeconds(cpuBudget_)) + limits_.realTimeSlack;
-        child_.setCpuBudget(cpuBudget_);
-    }
-
     // One read or write on the link, waited for while the limits are
     // watched; how many bytes went.
     DWORD transfer(bool write, void* bytes, DWORD count)
@@ -501,26 +478,18 @@ private:
         }
         reply.error = error == ERROR_SUCCESS ? 0 : uint32_t(std::max<DWORD>(error, 1));
         writeAll(&reply, sizeof(reply));
-        // A file opened again (assimp asks whether it exists first) counts once.
-        if (reply.error == 0 &&
-            handed_
-                .insert({information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow})
-                .second) {
-            handedBytes_ += reply.length;
-            setBudget();
-        }
+        const ChildBudget::FileIdentity identity{
+            information.dwVolumeSerialNumber, (uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+        if (reply.error == 0 && budget_.countHanded(identity, reply.length))
+            child_.setCpuBudget(budget_.cpuSeconds());
     }
 
     Child& child_;
     const ChildLimits& limits_;
     FrameReader<LinkFromChild> frames_;
     const Folder folder_;
-    Clock::time_point start_;
+    ChildBudget budget_;
     OwnedHandle event_;
-    std::set<std::tuple<DWORD, DWORD, DWORD>> handed_;
-    uint64_t handedBytes_ = 0;
-    double cpuBudget_ = 0;
-    double wallBudget_ = 0;
 };
 
 // How the child's exit code reads, as Linux names the signal that ended it.
