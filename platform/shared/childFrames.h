@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -33,7 +34,7 @@ struct ChildMisbehaved {};  // a frame no honest child sends
 template <class Link>
 class FrameReader {
 public:
-    FrameReader(Link& link, const std::function<void(double)>& progress) : link_(link), progress_(progress) {}
+    FrameReader(Link& link, std::function<void(double)> progress) : link_(link), progress_(std::move(progress)) {}
 
     // Fills `destination` from the data frames, serving the others between.
     void receive(void* destination, size_t count)
@@ -90,7 +91,7 @@ private:
     }
 
     Link& link_;
-    const std::function<void(double)>& progress_;
+    std::function<void(double)> progress_;
     uint64_t dataLeft_ = 0;
 };
 
