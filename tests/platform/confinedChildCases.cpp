@@ -1,13 +1,12 @@
-// Confined children on every platform: a large hand-back arrives intact with
-// its progress, and a child that spins or waits is stopped in time. Catches:
-// a frame lost or split wrongly across buffers, progress dropped, a hang
-// that blocks the parent.
+// The jobs and helpers the confined-child tests of every platform share.
 #include "tests/platform/confinedChildCases.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <new>
 
 namespace confinedChildCases {
@@ -51,11 +50,25 @@ void allocate(const std::vector<std::string>& arguments, platform::ParentLink& p
     parent.send(&result, 1);
 }
 
+void spin(const std::vector<std::string>& arguments, platform::ParentLink&)
+{
+    if (arguments.at(0) == "wait") {
+        // A wait no one ends, in a call the sandbox allows: no CPU time passes.
+        std::mutex lock;
+        std::condition_variable never;
+        std::unique_lock<std::mutex> held(lock);
+        never.wait(held, [] { return false; });
+    }
+    for (volatile unsigned long i = 0;; i = i + 1) {
+    }
+}
+
 }  // namespace
 
 const platform::ChildJob kReadThroughParent{"confined-read", readThroughParent};
 const platform::ChildJob kHandBackMuch{"confined-much", handBackMuch};
 const platform::ChildJob kAllocate{"confined-allocate", allocate};
+const platform::ChildJob kSpin{"confined-spin", spin};
 
 platform::ChildOutcome runJob(const platform::ChildJob& job, const std::vector<std::string>& arguments,
                               const platform::ChildLimits& limits, std::string* received, size_t bytes)
@@ -141,45 +154,5 @@ void expectTheCapToMakeAllocationsFail()
     EXPECT_EQ(small, "y");
     EXPECT_EQ(large, "n");
 }
-
-namespace {
-
-TEST(ConfinedChild, ALargeHandBackArrivesIntactWithItsProgress)
-{
-    const size_t count = 20'000'000;  // 80 MB: many socket or pipe buffers
-    std::vector<uint32_t> values(count);
-    std::vector<double> progress;
-    const platform::ChildOutcome outcome = platform::runConfined(
-        kHandBackMuch, {std::to_string(count)}, {},
-        [&](platform::ChildLink& child) { child.receive(values.data(), values.size() * sizeof(uint32_t)); },
-        [&](double fraction) { progress.push_back(fraction); });
-    EXPECT_EQ(int(outcome.ending), int(ChildEnding::handedBack));
-    size_t wrong = 0;
-    for (size_t i = 0; i < count; ++i)
-        wrong += values[i] != uint32_t(i * 2654435761u);
-    EXPECT_EQ(wrong, 0u);
-    EXPECT_EQ(progress, std::vector<double>{0.5});
-}
-
-TEST(ConfinedChild, AChildThatSpinsIsStoppedByItsCpuBudget)
-{
-    platform::ChildLimits limits;
-    limits.cpuSeconds = 1;
-    const platform::ChildOutcome outcome = runJob(kSpin, {"spin"}, limits);
-    EXPECT_EQ(int(outcome.ending), int(ChildEnding::outOfTime));
-    EXPECT_EQ(outcome.seconds, 1);
-}
-
-TEST(ConfinedChild, AChildThatWaitsIsStoppedByTheRealTimeBound)
-{
-    platform::ChildLimits limits;
-    limits.cpuSeconds = 1;
-    limits.realTimeSlack = 0.5;
-    const platform::ChildOutcome outcome = runJob(kSpin, {"wait"}, limits);
-    EXPECT_EQ(int(outcome.ending), int(ChildEnding::outOfTime));
-    EXPECT_EQ(outcome.seconds, 2.5);
-}
-
-}  // namespace
 
 }  // namespace confinedChildCases

@@ -1,6 +1,8 @@
 // What the confined-child tests of every platform share: the jobs that hand
-// back, read through the parent and allocate, and the helpers that run them.
-// A test program that is its own child lists these jobs in its job table.
+// back, read through the parent, allocate and spin, and the helpers that run
+// them and check what they did; the cases every platform runs are in
+// confinedChildSharedTest.cpp. A test program that is its own child lists
+// these jobs in its job table.
 #pragma once
 
 #include <ostream>
@@ -20,8 +22,7 @@ extern const platform::ChildJob kReadThroughParent;
 extern const platform::ChildJob kHandBackMuch;
 // Allocates argument 0 bytes and hands back 'y', or 'n' when that fails.
 extern const platform::ChildJob kAllocate;
-// Spins on the CPU; with argument 0 "wait" it waits without using any. Each
-// platform's test source defines it.
+// Spins on the CPU; with argument 0 "wait" it waits without using any.
 extern const platform::ChildJob kSpin;
 
 // Runs the job and receives BYTES bytes into RECEIVED (when given).

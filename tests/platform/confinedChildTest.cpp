@@ -1,5 +1,5 @@
 // Confined children on Linux (the cases every platform shares are in
-// confinedChildCases.cpp): a job may start threads; a job that breaks out of
+// confinedChildSharedTest.cpp): a job may start threads; a job that breaks out of
 // its sandbox (opens, starts a program or a process, maps code, signals
 // another process) or crashes is ended and reported as such; the parent
 // hands over files in the job's folder only. Catches: a filter that lets a
@@ -111,18 +111,6 @@ TEST_P(ForbiddenAttempt, EndsTheChildAndIsReported)
 
 INSTANTIATE_TEST_SUITE_P(Calls, ForbiddenAttempt, ::testing::ValuesIn(kAttempts), caseName);
 
-void spin(const std::vector<std::string>& arguments, platform::ParentLink&)
-{
-    if (arguments.at(0) == "wait") {
-        // Blocks in a read the parent never answers: no CPU time passes.
-        char byte;
-        while (::read(3, &byte, 1) != 0) {
-        }
-    }
-    for (volatile unsigned long i = 0;; i = i + 1) {
-    }
-}
-
 TEST(ConfinedChild, TheParentHandsOverFilesInTheFolderOnly)
 {
     TempFolder outside;
@@ -150,5 +138,3 @@ TEST(ConfinedChild, TheAddressSpaceCapMakesAllocationsFail)
 }
 
 }  // namespace
-
-const platform::ChildJob confinedChildCases::kSpin{"confined-spin", spin};

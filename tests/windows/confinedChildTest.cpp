@@ -1,5 +1,5 @@
 // Confined children on Windows (the cases every platform shares are in
-// tests/platform/confinedChildCases.cpp): this program started again as its
+// tests/platform/confinedChildSharedTest.cpp): this program started again as its
 // own child. A job that faults, aborts, exits early, throws or starts a
 // program is ended and reported as such; the parent hands over files in the
 // job's folder only; the child dies with its parent; the hidden argument
@@ -126,34 +126,26 @@ TEST(ConfinedChild, AChildCannotStartAProgram)
     }
 }
 
-void spin(const std::vector<std::string>& arguments, platform::ParentLink& parent)
+// Hands back its process id, then waits.
+void reportAndWait(const std::vector<std::string>&, platform::ParentLink& parent)
 {
-    if (arguments.at(0) == "wait")
-        Sleep(INFINITE);  // no CPU time passes
-    if (arguments.at(0) == "report") {
-        const DWORD self = GetCurrentProcessId();
-        parent.send(&self, sizeof(self));
-    }
-    for (volatile unsigned long i = 0;; i = i + 1) {
-    }
+    const DWORD self = GetCurrentProcessId();
+    parent.send(&self, sizeof(self));
+    Sleep(INFINITE);
 }
 
-}  // namespace
+const platform::ChildJob kReportAndWait{"confined-report", reportAndWait};
 
-const platform::ChildJob confinedChildCases::kSpin{"confined-spin", spin};
+// The hidden mode of this test program that holds a child: prints the
+// child's process id, then waits to be killed.
+constexpr const char* kHoldAChild = "--hold-a-child";
 
-namespace {
-
-// The hidden mode of this test program that holds a spinning child: prints
-// the child's process id, then waits to be killed.
-constexpr const char* kHoldAChild = "--hold-a-spinning-child";
-
-int holdASpinningChild()
+int holdAChild()
 {
     platform::ChildLimits limits;
     limits.cpuSeconds = 120;
     platform::runConfined(
-        kSpin, {"report"}, limits,
+        kReportAndWait, {}, limits,
         [](platform::ChildLink& child) {
             DWORD id = 0;
             child.receive(&id, sizeof(id));
@@ -242,8 +234,8 @@ TEST(ConfinedChild, TheMemoryCapMakesAllocationsFail)
     expectTheCapToMakeAllocationsFail();
 }
 
-const std::vector<platform::ChildJob> kJobs = {kMisbehave,         kStartAProgram, kSpin,
-                                               kReadThroughParent, kHandBackMuch,  kAllocate};
+const std::vector<platform::ChildJob> kJobs = {kMisbehave,    kStartAProgram, kReportAndWait, kSpin,
+                                               kHandBackMuch, kAllocate,      kReadThroughParent};
 
 // The hidden argument typed by hand, with made-up handle values, runs no job.
 TEST(ConfinedChild, TheHiddenArgumentRunsNothingWithoutAParent)
@@ -267,7 +259,7 @@ int main(int argc, char** argv)
     if (childStatus >= 0)
         return childStatus;
     if (arguments.size() == 2 && arguments[1] == kHoldAChild)
-        return holdASpinningChild();
+        return holdAChild();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
