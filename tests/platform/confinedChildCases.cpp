@@ -50,8 +50,10 @@ void allocate(const std::vector<std::string>& arguments, platform::ParentLink& p
     parent.send(&result, 1);
 }
 
-void spin(const std::vector<std::string>& arguments, platform::ParentLink&)
+void spin(const std::vector<std::string>& arguments, platform::ParentLink& parent)
 {
+    const char started = 's';
+    parent.send(&started, 1);
     if (arguments.at(0) == "wait") {
         // A wait no one ends, in a call the sandbox allows: no CPU time passes.
         std::mutex lock;

@@ -22,7 +22,8 @@ extern const platform::ChildJob kReadThroughParent;
 extern const platform::ChildJob kHandBackMuch;
 // Allocates argument 0 bytes and hands back 'y', or 'n' when that fails.
 extern const platform::ChildJob kAllocate;
-// Spins on the CPU; with argument 0 "wait" it waits without using any.
+// Hands back 's', then spins on the CPU; with argument 0 "wait" it waits
+// without using any.
 extern const platform::ChildJob kSpin;
 
 // Runs the job and receives BYTES bytes into RECEIVED (when given).

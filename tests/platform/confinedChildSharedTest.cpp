@@ -1,7 +1,9 @@
 // Confined children on every platform: a large hand-back arrives intact with
-// its progress, and a child that spins or waits is stopped in time. Catches:
-// a frame lost or split wrongly across buffers, progress dropped, a hang
-// that blocks the parent.
+// its progress, and a child that spins or waits is stopped when its limit
+// has passed and soon after. Catches: a frame lost or split wrongly across
+// buffers, progress dropped, a hang that blocks the parent, a limit reported
+// as the one that stopped the child while the stop came at another time.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,13 +35,57 @@ TEST(ConfinedChild, ALargeHandBackArrivesIntactWithItsProgress)
     EXPECT_EQ(progress, std::vector<double>{0.5});
 }
 
+using Clock = std::chrono::steady_clock;
+
+double secondsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// How a spinning job ended, and when, in seconds: from before it was
+// started, which no limit can beat, and from when it ran (its first byte
+// came), which leaves out a slow start.
+struct TimedStop {
+    platform::ChildOutcome outcome;
+    double sinceStart = 0;
+    double sinceRunning = 0;
+};
+
+TimedStop timeTheStop(const std::vector<std::string>& arguments, const platform::ChildLimits& limits)
+{
+    const Clock::time_point start = Clock::now();
+    Clock::time_point running = Clock::time_point::max();
+    const platform::ChildOutcome outcome = platform::runConfined(
+        kSpin, arguments, limits,
+        [&running](platform::ChildLink& child) {
+            char byte = 0;
+            child.receive(&byte, 1);
+            running = Clock::now();
+            child.receive(&byte, 1);  // never comes
+        },
+        nullptr);
+    const Clock::time_point end = Clock::now();
+    const double sinceRunning = running == Clock::time_point::max() ? -1 : secondsBetween(running, end);
+    return {outcome, secondsBetween(start, end), sinceRunning};
+}
+
+// Margins a loaded two-core machine keeps within: a spinning child gets a
+// sixth of a core or more, and a stopped one is gone within two seconds.
+constexpr double kCpuShareMargin = 5;
+constexpr double kStopMargin = 2;
+
 TEST(ConfinedChild, AChildThatSpinsIsStoppedByItsCpuBudget)
 {
     platform::ChildLimits limits;
     limits.cpuSeconds = 1;
-    const platform::ChildOutcome outcome = runJob(kSpin, {"spin"}, limits);
-    EXPECT_EQ(int(outcome.ending), int(ChildEnding::outOfTime));
-    EXPECT_EQ(outcome.seconds, 1);
+    limits.realTimeSlack = 30;  // the real-time bound far off: 32 s
+    const TimedStop stop = timeTheStop({"spin"}, limits);
+    EXPECT_EQ(int(stop.outcome.ending), int(ChildEnding::outOfTime));
+    EXPECT_EQ(stop.outcome.seconds, 1);
+    // One thread cannot spend a CPU second in less than a second.
+    EXPECT_GE(stop.sinceStart, 0.95);
+    EXPECT_GE(stop.sinceRunning, 0) << "the child never ran";
+    EXPECT_LE(stop.sinceRunning, 1 + kCpuShareMargin);
 }
 
 TEST(ConfinedChild, AChildThatWaitsIsStoppedByTheRealTimeBound)
@@ -47,9 +93,12 @@ TEST(ConfinedChild, AChildThatWaitsIsStoppedByTheRealTimeBound)
     platform::ChildLimits limits;
     limits.cpuSeconds = 1;
     limits.realTimeSlack = 0.5;
-    const platform::ChildOutcome outcome = runJob(kSpin, {"wait"}, limits);
-    EXPECT_EQ(int(outcome.ending), int(ChildEnding::outOfTime));
-    EXPECT_EQ(outcome.seconds, 2.5);
+    const TimedStop stop = timeTheStop({"wait"}, limits);
+    EXPECT_EQ(int(stop.outcome.ending), int(ChildEnding::outOfTime));
+    EXPECT_EQ(stop.outcome.seconds, 2.5);
+    EXPECT_GE(stop.sinceStart, 2.5);
+    EXPECT_GE(stop.sinceRunning, 0) << "the child never ran";
+    EXPECT_LE(stop.sinceRunning, 2.5 + kStopMargin);
 }
 
 }  // namespace
