@@ -11,11 +11,13 @@
 #include "platform/process.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <utility>
@@ -35,6 +37,8 @@ using Clock = std::chrono::steady_clock;
 // How often the parent looks at the child's CPU time and programs while it
 // waits for the link.
 constexpr DWORD kWatchMilliseconds = 20;
+// How often it reads the times of each of the child's threads.
+constexpr int kThreadReadingMilliseconds = 200;
 constexpr DWORD kPipeBuffer = 1 << 20;
 // The exit status of a child ended by this side.
 constexpr UINT kStatusEnded = 0xDEAD;
@@ -100,6 +104,16 @@ public:
 private:
     HANDLE handle_;
 };
+
+uint64_t ticks(const FILETIME& time)  // in 100 ns
+{
+    return (uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+double seconds(const FILETIME& kernel, const FILETIME& user)
+{
+    return double(ticks(kernel) + ticks(user)) / 1e7;
+}
 
 [[noreturn]] void cannotStart(const std::string& what)
 {
@@ -182,6 +196,7 @@ public:
             cannotStart("cannot run " + toUtf8(program));
         process_.reset(started.hProcess);
         thread_.reset(started.hThread);
+        processId_ = started.dwProcessId;
         if (!SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation, &limits_, sizeof(limits_)) ||
             !AssignProcessToJobObject(job_.get(), process_.get())) {
             TerminateProcess(process_.get(), kStatusEnded);
@@ -224,21 +239,24 @@ public:
             SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation, &limits_, sizeof(limits_));
     }
 
-    // User and kernel time, as Linux counts it against its CPU limit. Wine
-    // keeps no process times for another process, only its threads'; the
-    // job runs on the main thread.
-    double cpuSeconds() const
+    // User and kernel time of all its threads, as Linux counts it against
+    // its CPU limit. Wine's process times of another process leave out its
+    // threads' work, so the sum of the threads' own counts too, each
+    // thread's last reading kept once it has ended; read less often, as a
+    // list of the system's threads is no cheap call on Windows, where the
+    // process times are whole.
+    double cpuSeconds()
     {
-        const auto seconds = [](const FILETIME& kernel, const FILETIME& user) {
-            const auto ticks = [](const FILETIME& time) {
-                return double((uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime);
-            };
-            return (ticks(kernel) + ticks(user)) / 1e7;
-        };
-        FILETIME created, ended, kernel{}, user{}, threadKernel{}, threadUser{};
+        FILETIME created, ended, kernel{}, user{};
         GetProcessTimes(process_.get(), &created, &ended, &kernel, &user);
-        GetThreadTimes(thread_.get(), &created, &ended, &threadKernel, &threadUser);
-        return std::max(seconds(kernel, user), seconds(threadKernel, threadUser));
+        if (Clock::now() >= nextThreadReading_) {
+            readThreadTimes();
+            nextThreadReading_ = Clock::now() + std::chrono::milliseconds(kThreadReadingMilliseconds);
+        }
+        double threads = 0;
+        for (const auto& thread : threadSeconds_)
+            threads += thread.second;
+        return std::max(seconds(kernel, user), threads);
     }
 
     // True when a process other than the child ever ran in its job.
@@ -260,12 +278,32 @@ public:
     }
 
 private:
+    void readThreadTimes()
+    {
+        FILETIME created, ended, kernel, user;
+        const OwnedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+        THREADENTRY32 entry{};
+        entry.dwSize = sizeof(entry);
+        for (BOOL more = snapshot.get() != nullptr && Thread32First(snapshot.get(), &entry); more;
+             more = Thread32Next(snapshot.get(), &entry)) {
+            if (entry.th32OwnerProcessID != processId_)
+                continue;
+            const OwnedHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID));
+            if (thread.get() != nullptr && GetThreadTimes(thread.get(), &created, &ended, &kernel, &user))
+                threadSeconds_[{entry.th32ThreadID, ticks(created)}] = seconds(kernel, user);
+        }
+    }
+
     // Closing the job kills what is left in it; so it goes last.
     OwnedHandle job_;
     OwnedHandle process_;
     OwnedHandle thread_;
     OwnedHandle link_;
+    DWORD processId_ = 0;
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits_{};
+    // CPU seconds of each thread seen, by its id and creation time.
+    std::map<std::pair<DWORD, uint64_t>, double> threadSeconds_;
+    Clock::time_point nextThreadReading_;
 };
 
 // The final path of an open file or folder, as the system resolved it:

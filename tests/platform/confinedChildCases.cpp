@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace confinedChildCases {
 
@@ -61,8 +62,16 @@ void spin(const std::vector<std::string>& arguments, platform::ParentLink& paren
         std::unique_lock<std::mutex> held(lock);
         never.wait(held, [] { return false; });
     }
-    for (volatile unsigned long i = 0;; i = i + 1) {
+    const auto spinForever = [] {
+        for (volatile unsigned long i = 0;; i = i + 1) {
+        }
+    };
+    if (arguments.at(0) == "spin on a worker") {
+        // The main thread waits and takes no CPU time.
+        std::thread worker(spinForever);
+        worker.join();
     }
+    spinForever();
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Confined children on every platform: a large hand-back arrives intact with
-// its progress, and a child that spins or waits is stopped when its limit
-// has passed and soon after. Catches: a frame lost or split wrongly across
-// buffers, progress dropped, a hang that blocks the parent, a limit reported
-// as the one that stopped the child while the stop came at another time.
+// its progress, and a child that spins (on any of its threads) or waits is
+// stopped when its limit has passed and soon after. Catches: a frame lost or split wrongly across
+// buffers, progress dropped, a hang that blocks the parent, a CPU watch that
+// misses a worker thread's time, a limit reported as the one that stopped
+// the child while the stop came at another time.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -74,12 +75,15 @@ TimedStop timeTheStop(const std::vector<std::string>& arguments, const platform:
 constexpr double kCpuShareMargin = 5;
 constexpr double kStopMargin = 2;
 
-TEST(ConfinedChild, AChildThatSpinsIsStoppedByItsCpuBudget)
+// Where the job spins: the CPU time of every thread counts.
+class SpinningChild : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SpinningChild, IsStoppedByItsCpuBudget)
 {
     platform::ChildLimits limits;
     limits.cpuSeconds = 1;
     limits.realTimeSlack = 30;  // the real-time bound far off: 32 s
-    const TimedStop stop = timeTheStop({"spin"}, limits);
+    const TimedStop stop = timeTheStop({GetParam()}, limits);
     EXPECT_EQ(int(stop.outcome.ending), int(ChildEnding::outOfTime));
     EXPECT_EQ(stop.outcome.seconds, 1);
     // One thread cannot spend a CPU second in less than a second.
@@ -87,6 +91,11 @@ TEST(ConfinedChild, AChildThatSpinsIsStoppedByItsCpuBudget)
     EXPECT_GE(stop.sinceRunning, 0) << "the child never ran";
     EXPECT_LE(stop.sinceRunning, 1 + kCpuShareMargin);
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, SpinningChild, ::testing::Values("spin", "spin on a worker"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "spin" ? "OnTheMainThread" : "OnAWorkerThread";
+                         });
 
 TEST(ConfinedChild, AChildThatWaitsIsStoppedByTheRealTimeBound)
 {
