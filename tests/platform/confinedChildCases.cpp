@@ -53,6 +53,8 @@ void allocate(const std::vector<std::string>& arguments, platform::ParentLink& p
 
 void spin(const std::vector<std::string>& arguments, platform::ParentLink& parent)
 {
+    for (size_t file = 1; file < arguments.size(); ++file)
+        parent.open(arguments[file]);
     const char started = 's';
     parent.send(&started, 1);
     if (arguments.at(0) == "wait") {

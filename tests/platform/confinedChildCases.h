@@ -22,9 +22,10 @@ extern const platform::ChildJob kReadThroughParent;
 extern const platform::ChildJob kHandBackMuch;
 // Allocates argument 0 bytes and hands back 'y', or 'n' when that fails.
 extern const platform::ChildJob kAllocate;
-// Hands back 's', then spins on the CPU; with argument 0 "spin on a worker"
-// on a thread of its own while the main thread waits, with "wait" it waits
-// without using any.
+// Has the parent open the files named by arguments 1 on, hands back 's',
+// then spins on the CPU; with argument 0 "spin on a worker" on a thread of
+// its own while the main thread waits, with "wait" it waits without using
+// any.
 extern const platform::ChildJob kSpin;
 
 // Runs the job and receives BYTES bytes into RECEIVED (when given).

@@ -6,6 +6,7 @@
 // the child while the stop came at another time.
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 #include "platform/process.h"
 #include "tests/platform/confinedChildCases.h"
+#include "tests/support/tempFolder.h"
 
 namespace {
 
@@ -96,6 +98,27 @@ INSTANTIATE_TEST_SUITE_P(Threads, SpinningChild, ::testing::Values("spin", "spin
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param) == "spin" ? "OnTheMainThread" : "OnAWorkerThread";
                          });
+
+TEST(ConfinedChild, TheCpuBudgetGrowsByEachFileHandedOverOnce)
+{
+    TempFolder folder;
+    writeFile(folder / "a.bin", std::string(400, 'a'));
+    writeFile(folder / "b.bin", std::string(600, 'b'));
+    std::filesystem::create_directories(std::filesystem::u8path(folder / "sub"));
+    platform::ChildLimits limits;
+    limits.folder = folder.path();
+    limits.cpuSeconds = 1;
+    limits.cpuSecondsPerByte = 2.0 / 1000;  // 2 s for the two files
+    limits.realTimeSlack = 30;
+    // a.bin three times, by two names: still 400 bytes.
+    const TimedStop stop =
+        timeTheStop({"spin", folder / "a.bin", folder / "a.bin", folder / "sub/../a.bin", folder / "b.bin"}, limits);
+    EXPECT_EQ(int(stop.outcome.ending), int(ChildEnding::outOfTime));
+    EXPECT_EQ(stop.outcome.seconds, 3);
+    EXPECT_GE(stop.sinceStart, 2.95);
+    EXPECT_GE(stop.sinceRunning, 0) << "the child never ran";
+    EXPECT_LE(stop.sinceRunning, 3 + kCpuShareMargin);
+}
 
 TEST(ConfinedChild, AChildThatWaitsIsStoppedByTheRealTimeBound)
 {
