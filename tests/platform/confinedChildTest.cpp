@@ -1,8 +1,10 @@
 // Confined children on Linux (the cases every platform shares are in
-// confinedChildSharedTest.cpp): a job may start threads; a job that breaks out of
-// its sandbox (opens, starts a program or a process, maps code, signals
-// another process) or crashes is ended and reported as such; the parent
-// hands over files in the job's folder only. Catches: a filter that lets a
+// confinedChildSharedTest.cpp): a job may start threads; a job that breaks
+// out of its sandbox (opens, starts a program or a process, maps code or
+// makes memory executable, opens or connects a socket, writes to a
+// descriptor other than its link, signals another process) or crashes is
+// ended and reported as such; the parent hands over files in the job's
+// folder only. Catches: a filter that lets a
 // forbidden call through or kills a worker thread, a crash reported as
 // success, a file outside the folder (or through a link out of it) or a FIFO
 // handed over.
@@ -16,6 +18,9 @@
 #include <string>
 #include <thread>
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <sys/un.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -32,6 +37,9 @@ namespace {
 
 using platform::ChildEnding;
 using namespace confinedChildCases;
+
+// The child's end of the link, where the parent puts it.
+constexpr int kLinkDescriptor = 3;
 
 // Jobs take strings only; argument 0 is what to try.
 void tryForbidden(const std::vector<std::string>& arguments, platform::ParentLink& parent)
@@ -65,7 +73,26 @@ void tryForbidden(const std::vector<std::string>& arguments, platform::ParentLin
             ::_exit(4);
     } else if (what == "executable memory")
         ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    else if (what == "signal the parent")
+    else if (what == "make memory executable") {
+        void* page = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED)
+            ::_exit(4);
+        ::mprotect(page, 4096, PROT_READ | PROT_EXEC);
+    } else if (what == "socket")
+        ::socket(AF_INET, SOCK_STREAM, 0);
+    else if (what == "connect") {
+        // The link, the one socket it holds, to another address: unfiltered,
+        // the call only fails (it is connected).
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, "\0sngview-test", 14);
+        ::connect(kLinkDescriptor, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    } else if (what == "write descriptor 0")
+        ::write(0, "x", 1);  // the null device, open for reading and writing
+    else if (what == "writev descriptor 0") {
+        iovec part{const_cast<char*>("x"), 1};
+        ::writev(0, &part, 1);
+    } else if (what == "signal the parent")
         ::kill(::getppid(), SIGTERM);
     else if (what == "ignore the CPU limit")
         ::signal(SIGXCPU, SIG_IGN);
@@ -92,6 +119,11 @@ const EndingCase kAttempts[] = {
     {"Clone3IsNotImplemented", "clone3", ChildEnding::handedBack, ""},
     {"Thread", "thread", ChildEnding::handedBack, ""},
     {"ExecutableMemory", "executable memory", ChildEnding::forbiddenCall, "SIGSYS"},
+    {"MakeMemoryExecutable", "make memory executable", ChildEnding::forbiddenCall, "SIGSYS"},
+    {"Socket", "socket", ChildEnding::forbiddenCall, "SIGSYS"},
+    {"Connect", "connect", ChildEnding::forbiddenCall, "SIGSYS"},
+    {"WriteAnotherDescriptor", "write descriptor 0", ChildEnding::forbiddenCall, "SIGSYS"},
+    {"WritevAnotherDescriptor", "writev descriptor 0", ChildEnding::forbiddenCall, "SIGSYS"},
     {"SignalTheParent", "signal the parent", ChildEnding::forbiddenCall, "SIGSYS"},
     {"IgnoreTheCpuLimit", "ignore the CPU limit", ChildEnding::forbiddenCall, "SIGSYS"},
     {"Segfault", "segfault", ChildEnding::crashed, "SIGSEGV"},
@@ -103,6 +135,10 @@ class ForbiddenAttempt : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(ForbiddenAttempt, EndsTheChildAndIsReported)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    if (std::string(GetParam().what) == "write descriptor 0")
+        GTEST_SKIP() << "a sanitizer build lets write reach every descriptor";
+#endif
     const std::string trace = "/tmp/confined-child-was-here";
     std::filesystem::remove(trace);
     expectTheRowsEnding(kTryForbidden, GetParam());
