@@ -148,10 +148,12 @@ void PrintTo(const EndingCase& row, std::ostream* out) { *out << row.label; }
 
 std::string caseName(const ::testing::TestParamInfo<EndingCase>& info) { return info.param.label; }
 
-void expectTheRowsEnding(const platform::ChildJob& job, const EndingCase& row)
+void expectTheRowsEnding(const platform::ChildJob& job, const EndingCase& row, const std::vector<std::string>& more)
 {
+    std::vector<std::string> arguments{row.what};
+    arguments.insert(arguments.end(), more.begin(), more.end());
     std::string received;
-    const platform::ChildOutcome outcome = runJob(job, {row.what}, {}, &received);
+    const platform::ChildOutcome outcome = runJob(job, arguments, {}, &received);
     EXPECT_EQ(int(outcome.ending), int(row.ending));
     EXPECT_EQ(outcome.cause, row.cause);
     EXPECT_EQ(received, row.ending == ChildEnding::handedBack ? "x" : "");

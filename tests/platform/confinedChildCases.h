@@ -59,9 +59,10 @@ struct EndingCase {
 void PrintTo(const EndingCase& row, std::ostream* out);
 std::string caseName(const ::testing::TestParamInfo<EndingCase>& info);
 
-// Runs JOB with the row's argument: it ends as the row says, and hands back
-// its byte 'x' only when it ends well.
-void expectTheRowsEnding(const platform::ChildJob& job, const EndingCase& row);
+// Runs JOB with the row's argument and then MORE: it ends as the row says,
+// and hands back its byte 'x' only when it ends well.
+void expectTheRowsEnding(const platform::ChildJob& job, const EndingCase& row,
+                         const std::vector<std::string>& more = {});
 
 // A child capped at 512 MB gets 64 MB and is refused 1 GB.
 void expectTheCapToMakeAllocationsFail();

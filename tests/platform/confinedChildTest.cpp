@@ -41,7 +41,8 @@ using namespace confinedChildCases;
 // The child's end of the link, where the parent puts it.
 constexpr int kLinkDescriptor = 3;
 
-// Jobs take strings only; argument 0 is what to try.
+// Jobs take strings only; argument 0 is what to try, argument 1 a file it
+// must not make.
 void tryForbidden(const std::vector<std::string>& arguments, platform::ParentLink& parent)
 {
     const std::string& what = arguments.at(0);
@@ -50,7 +51,7 @@ void tryForbidden(const std::vector<std::string>& arguments, platform::ParentLin
     else if (what == "openat")
         ::openat(AT_FDCWD, "/etc/hostname", O_RDONLY);
     else if (what == "create")
-        ::creat("/tmp/confined-child-was-here", 0600);
+        ::creat(arguments.at(1).c_str(), 0600);
     else if (what == "execve") {
         char* argv[] = {const_cast<char*>("/bin/true"), nullptr};
         ::execv("/bin/true", argv);
@@ -139,9 +140,10 @@ TEST_P(ForbiddenAttempt, EndsTheChildAndIsReported)
     if (std::string(GetParam().what) == "write descriptor 0")
         GTEST_SKIP() << "a sanitizer build lets write reach every descriptor";
 #endif
-    const std::string trace = "/tmp/confined-child-was-here";
-    std::filesystem::remove(trace);
-    expectTheRowsEnding(kTryForbidden, GetParam());
+    // A folder of the case's own: ctest runs the rows side by side.
+    const TempFolder folder;
+    const std::string trace = folder / "was-here";
+    expectTheRowsEnding(kTryForbidden, GetParam(), {trace});
     EXPECT_FALSE(std::filesystem::exists(trace)) << "the child created a file";
 }
 
