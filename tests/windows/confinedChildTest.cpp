@@ -208,6 +208,72 @@ TEST(ConfinedChild, TheParentHandsOverFilesInTheFolderOnly)
         << "the named model, open for writing elsewhere";
 }
 
+bool exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The host's name of a file, under Wine.
+std::string hostPath(const std::wstring& path)
+{
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* const name = unixName != nullptr ? unixName(path.c_str()) : nullptr;
+    const std::string copy = name != nullptr ? name : "";
+    HeapFree(GetProcessHeap(), 0, name);
+    return copy;
+}
+
+// Runs one of the host's programs, under Wine, and waits until `link`
+// exists or not as `linkExists` says: Wine hands back no handle to wait on
+// for a host program.
+void runOnHost(const std::string& line, const std::wstring& link, bool linkExists)
+{
+    std::wstring wideLine = std::filesystem::u8path(line).wstring();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(nullptr, wideLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+        return;
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    for (int waited = 0; exists(link) != linkExists && waited < 10000; waited += 20)
+        Sleep(20);
+}
+
+// A symbolic link to a file while it lives. Windows makes one for a user in
+// developer mode. Wine's own call reports success and makes nothing, but
+// Wine follows the host's links and runs the host's programs: there the
+// host's ln makes it and rm removes it (Wine's removal of a host link takes
+// the file it leads to).
+class FileLink {
+public:
+    FileLink(const std::string& target, const std::string& link) : link_(std::filesystem::u8path(link).wstring())
+    {
+        const std::wstring wideTarget = std::filesystem::u8path(target).wstring();
+        CreateSymbolicLinkW(link_.c_str(), wideTarget.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+        onHost_ = !exists(link_) && underWine();
+        if (onHost_)
+            runOnHost("/bin/ln -s \"" + hostPath(wideTarget) + "\" \"" + hostPath(link_) + "\"", link_, true);
+    }
+    ~FileLink()
+    {
+        if (onHost_)
+            runOnHost("/bin/rm -f \"" + hostPath(link_) + "\"", link_, false);
+        else
+            DeleteFileW(link_.c_str());
+    }
+    FileLink(const FileLink&) = delete;
+    FileLink& operator=(const FileLink&) = delete;
+
+    bool made() const { return exists(link_); }
+
+private:
+    std::wstring link_;
+    bool onHost_ = false;
+};
+
 TEST(ConfinedChild, NoLinkInTheFolderLeadsOut)
 {
     TempFolder outside;
@@ -215,14 +281,10 @@ TEST(ConfinedChild, NoLinkInTheFolderLeadsOut)
     std::filesystem::create_directories(folder);
     writeFile(outside / "secret.txt", "secret\n");
     writeFile(folder + "/inside.mtl", "newmtl a\n");
-    std::error_code error;
-    std::filesystem::create_symlink(std::filesystem::u8path(outside / "secret.txt"),
-                                    std::filesystem::u8path(folder + "/link-out.mtl"), error);
-    if (!error)
-        std::filesystem::create_symlink(std::filesystem::u8path(folder + "/inside.mtl"),
-                                        std::filesystem::u8path(folder + "/link-in.mtl"), error);
-    if (error)
-        GTEST_SKIP() << "cannot make a symbolic link here: " << error.message();
+    const FileLink out(outside / "secret.txt", folder + "/link-out.mtl");
+    const FileLink in(folder + "/inside.mtl", folder + "/link-in.mtl");
+    if (!out.made() || !in.made())
+        GTEST_SKIP() << "cannot make a symbolic link here (Windows makes them in developer mode)";
     EXPECT_EQ(readInChild(folder + "/link-out.mtl", folder), "refused");
     EXPECT_EQ(readInChild(folder + "/link-in.mtl", folder), "newmtl a\n");
 }
