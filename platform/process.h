@@ -88,8 +88,9 @@ bool stderrIsTerminal();
 // to the parent, start nothing, and is stopped by CPU-time, real-time and
 // address-space limits. On Linux the child is a fork under a seccomp filter;
 // on Windows it is this program started again with the job's name in a
-// hidden argument, in a job object with memory, CPU-time and process-count
-// limits that is killed when the parent ends. Hence a job is a plain function
+// hidden argument, with a restricted token at low integrity on a desktop of
+// its own, in a job object with memory, CPU-time and process-count limits
+// that is killed when the parent ends. Hence a job is a plain function
 // reached by name that takes only strings, and a program that runs jobs
 // calls runConfinedChild first thing in main.
 

@@ -1,8 +1,8 @@
 // The child's side of a confined child on Windows: this program started
 // again by runConfined, with the job's name and its link to the parent in a
-// hidden argument. It runs the job against the link, and ends at once on a
-// fault, when the link breaks or when the parent ends, with no dialog and no
-// debugger.
+// hidden argument. It drops its start-up token, runs the job against the
+// link, and ends at once on a fault, when the link breaks or when the parent
+// ends, with no dialog and no debugger.
 #include "platform/process.h"
 
 #include <windows.h>
@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/win32/childLink.h"
+#include "platform/win32/childSecurity.h"
 
 namespace platform {
 
@@ -144,6 +145,10 @@ int runConfinedChild(const std::vector<std::string>& arguments, const std::vecto
 {
     if (arguments.size() < 2 || arguments[1] != kChildFlag)
         return -1;
+    // From here on only what this process was handed: no job runs with the
+    // token the program started under.
+    if (!dropStartupToken())
+        endChild(kStatusNoSandbox);
     if (arguments.size() < size_t(kChildFixedArguments))
         return 2;
     const auto job = std::find_if(jobs.begin(), jobs.end(),

@@ -25,6 +25,7 @@ constexpr int kChildFixedArguments = 5;
 
 // Exit statuses of a child that could not do its job.
 constexpr unsigned kStatusJobThrew = 70;
+constexpr unsigned kStatusNoSandbox = 71;
 constexpr unsigned kStatusLinkLost = 72;
 
 }  // namespace platform

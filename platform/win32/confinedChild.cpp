@@ -1,7 +1,9 @@
 // Confined children on Windows, the parent's side: this program started
 // again with the job's name in a hidden argument (childJob.cpp is the other
-// side), suspended until it is inside a job object that limits its memory,
-// CPU time and processes, dies with this process and leaves no error dialog.
+// side), with a restricted token at low integrity on a desktop of its own
+// (childSecurity.cpp), suspended until it is inside a job object that limits
+// its memory, CPU time and processes, dies with this process and leaves no
+// error dialog.
 // It inherits only its end of one duplex pipe and a handle to wait on this
 // process. The child asks for files (this side decides, and duplicates the
 // handle into it), reports progress and hands back bytes, each as a frame.
@@ -24,7 +26,9 @@
 
 #include "platform/shared/childBudget.h"
 #include "platform/win32/childLink.h"
+#include "platform/win32/childSecurity.h"
 #include "platform/win32/commandLine.h"
+#include "platform/win32/ownedHandle.h"
 #include "platform/win32/wideText.h"
 
 namespace platform {
@@ -82,28 +86,6 @@ std::wstring randomPipeName()
             name += kDigits[bits & 15];
     return name;
 }
-
-class OwnedHandle {
-public:
-    explicit OwnedHandle(HANDLE handle = nullptr) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-    ~OwnedHandle()
-    {
-        if (handle_ != nullptr)
-            CloseHandle(handle_);
-    }
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
-    HANDLE get() const { return handle_; }
-    HANDLE release() { return std::exchange(handle_, nullptr); }
-    void reset(HANDLE handle)
-    {
-        OwnedHandle replaced(handle);
-        std::swap(handle_, replaced.handle_);
-    }
-
-private:
-    HANDLE handle_;
-};
 
 uint64_t ticks(const FILETIME& time)  // in 100 ns
 {
@@ -168,7 +150,9 @@ public:
 
         // It inherits these two handles and nothing else, and has no console
         // (a console would bring a console host process into its job) and no
-        // standard handles.
+        // standard handles. It runs restricted, on a desktop of its own.
+        const ChildTokens tokens = makeChildTokens();
+        std::wstring desktop = childDesktop();
         HANDLE handed[2] = {childEnd.get(), parentForChild.get()};
         SIZE_T size = 0;
         InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
@@ -181,12 +165,13 @@ public:
         STARTUPINFOEXW startup{};
         startup.StartupInfo.cb = sizeof(startup);
         startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+        startup.StartupInfo.lpDesktop = desktop.data();
         startup.lpAttributeList = list;
         PROCESS_INFORMATION started{};
         const auto create = [&] {
-            return CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                  CREATE_SUSPENDED | DETACHED_PROCESS | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                                  &startup.StartupInfo, &started);
+            return CreateProcessAsUserW(tokens.process.get(), program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                        CREATE_SUSPENDED | DETACHED_PROCESS | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                                        nullptr, &startup.StartupInfo, &started);
         };
         // Wine now and then fails a start with an internal error that the
         // next try does not repeat (one start in a few thousand, under load).
@@ -197,6 +182,11 @@ public:
         process_.reset(started.hProcess);
         thread_.reset(started.hThread);
         processId_ = started.dwProcessId;
+        HANDLE mainThread = thread_.get();
+        if (!SetThreadToken(&mainThread, tokens.startup.get())) {
+            TerminateProcess(process_.get(), kStatusEnded);
+            cannotStart("cannot give it its start-up token");
+        }
         if (!SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation, &limits_, sizeof(limits_)) ||
             !AssignProcessToJobObject(job_.get(), process_.get())) {
             TerminateProcess(process_.get(), kStatusEnded);
@@ -234,7 +224,8 @@ public:
     void setCpuBudget(uint64_t seconds)
     {
         limits_.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_TIME;
-        limits_.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart = LONGLONG(seconds) * 10'000'000;  // in 100 ns
+        // In 100 ns.
+        limits_.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart = LONGLONG(seconds) * 10'000'000;
         if (process_.get() != nullptr)
             SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation, &limits_, sizeof(limits_));
     }
@@ -549,6 +540,8 @@ ChildOutcome outcomeOf(DWORD code, const LinkFromChild& link)
     case kNoMemory:
     case kCommitmentLimit:
         return {ChildEnding::outOfMemory, "", 0};
+    case kStatusNoSandbox:
+        throw std::runtime_error("cannot confine the child process: it kept the token it started with");
     default:
         break;
     }

@@ -7,13 +7,16 @@
 // an error dialog, a limit that holds on Windows but not under Wine, a file
 // outside the folder handed over, a child left running.
 #include <windows.h>
+#include <sddl.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -126,11 +129,28 @@ TEST(ConfinedChild, AChildCannotStartAProgram)
     }
 }
 
-// Hands back its process id, then waits.
+std::string desktopName(HDESK desktop)
+{
+    wchar_t name[256] = {};
+    DWORD size = 0;
+    if (!GetUserObjectInformationW(desktop, UOI_NAME, name, sizeof(name) - sizeof(wchar_t), &size))
+        return "";
+    return std::filesystem::path(name).u8string();
+}
+
+// Hands back its process id, whether its thread impersonates a token (1 or
+// 0) and the name of its desktop (its length first), then waits.
 void reportAndWait(const std::vector<std::string>&, platform::ParentLink& parent)
 {
     const DWORD self = GetCurrentProcessId();
     parent.send(&self, sizeof(self));
+    HANDLE token = nullptr;
+    const char impersonating = OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) ? 1 : 0;
+    parent.send(&impersonating, 1);
+    const std::string desktop = desktopName(GetThreadDesktop(GetCurrentThreadId()));
+    const uint64_t length = desktop.size();
+    parent.send(&length, sizeof(length));
+    parent.send(desktop.data(), desktop.size());
     Sleep(INFINITE);
 }
 
@@ -191,6 +211,157 @@ TEST(ConfinedChild, DiesWithItsParent)
     CloseHandle(child);
     CloseHandle(parent.hThread);
     CloseHandle(parent.hProcess);
+}
+
+std::vector<char> tokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind)
+{
+    DWORD size = 0;
+    GetTokenInformation(token, kind, nullptr, 0, &size);
+    std::vector<char> information(size);
+    if (size == 0 || !GetTokenInformation(token, kind, information.data(), size, &size))
+        information.clear();
+    return information;
+}
+
+std::string sidText(PSID sid)
+{
+    LPSTR text = nullptr;
+    if (!ConvertSidToStringSidA(sid, &text))
+        return "?";
+    const std::string copy = text;
+    LocalFree(text);
+    return copy;
+}
+
+// A token as GetTokenInformation reads it.
+struct TokenReading {
+    std::map<std::string, DWORD> groups;  // attributes by SID, the integrity label left out
+    DWORD userAttributes = 0;
+    std::set<std::string> privileges;
+    std::set<std::string> restrictingSids;
+    std::string integrity;
+};
+
+TokenReading readToken(HANDLE token)
+{
+    TokenReading reading;
+    const std::vector<char> groups = tokenInformation(token, TokenGroups);
+    if (!groups.empty()) {
+        const auto* list = reinterpret_cast<const TOKEN_GROUPS*>(groups.data());
+        for (DWORD i = 0; i < list->GroupCount; ++i)
+            if ((list->Groups[i].Attributes & SE_GROUP_INTEGRITY) == 0)
+                reading.groups[sidText(list->Groups[i].Sid)] = list->Groups[i].Attributes;
+    }
+    const std::vector<char> user = tokenInformation(token, TokenUser);
+    if (!user.empty())
+        reading.userAttributes = reinterpret_cast<const TOKEN_USER*>(user.data())->User.Attributes;
+    const std::vector<char> privileges = tokenInformation(token, TokenPrivileges);
+    if (!privileges.empty()) {
+        const auto* list = reinterpret_cast<const TOKEN_PRIVILEGES*>(privileges.data());
+        for (DWORD i = 0; i < list->PrivilegeCount; ++i) {
+            wchar_t name[64] = {};
+            DWORD length = 64;
+            LUID luid = list->Privileges[i].Luid;
+            LookupPrivilegeNameW(nullptr, &luid, name, &length);
+            reading.privileges.insert(std::filesystem::path(name).u8string());
+        }
+    }
+    const std::vector<char> restricting = tokenInformation(token, TokenRestrictedSids);
+    if (!restricting.empty()) {
+        const auto* list = reinterpret_cast<const TOKEN_GROUPS*>(restricting.data());
+        for (DWORD i = 0; i < list->GroupCount; ++i)
+            reading.restrictingSids.insert(sidText(list->Groups[i].Sid));
+    }
+    const std::vector<char> integrity = tokenInformation(token, TokenIntegrityLevel);
+    if (!integrity.empty())
+        reading.integrity = sidText(reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(integrity.data())->Label.Sid);
+    return reading;
+}
+
+// A confined child as this process reads it from outside while the child
+// waits, and as the child reports itself.
+struct ChildReading {
+    bool ran = false;
+    TokenReading token;
+    bool impersonating = true;
+    std::string desktop;
+};
+
+ChildReading readAChild()
+{
+    ChildReading reading;
+    platform::runConfined(
+        kReportAndWait, {}, {},
+        [&reading](platform::ChildLink& child) {
+            DWORD id = 0;
+            child.receive(&id, sizeof(id));
+            char impersonating = 1;
+            child.receive(&impersonating, 1);
+            reading.impersonating = impersonating != 0;
+            uint64_t length = 0;
+            child.receive(&length, sizeof(length));
+            reading.desktop.resize(std::min<uint64_t>(length, 256));
+            child.receive(reading.desktop.data(), reading.desktop.size());
+            const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+            HANDLE token = nullptr;
+            if (process != nullptr && OpenProcessToken(process, TOKEN_QUERY, &token)) {
+                reading.ran = true;
+                reading.token = readToken(token);
+                CloseHandle(token);
+            }
+            if (process != nullptr)
+                CloseHandle(process);
+        },
+        nullptr);
+    return reading;
+}
+
+TokenReading readOwnToken()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    const TokenReading reading = readToken(token);
+    CloseHandle(token);
+    return reading;
+}
+
+// Read back from the child's own token: what Wine keeps of it.
+TEST(ChildToken, HoldsOnlyChangeNotifyAndEachOfTheUsersGroupsDenyOnly)
+{
+    const ChildReading child = readAChild();
+    ASSERT_TRUE(child.ran) << "cannot read the child's token";
+    EXPECT_EQ(child.token.privileges, std::set<std::string>{"SeChangeNotifyPrivilege"});
+    const TokenReading own = readOwnToken();
+    ASSERT_FALSE(own.groups.empty());
+    EXPECT_EQ(child.token.groups.size(), own.groups.size()) << "a group added or left out";
+    for (const auto& [sid, attributes] : own.groups) {
+        const auto group = child.token.groups.find(sid);
+        ASSERT_NE(group, child.token.groups.end()) << sid << " is not in the child's token";
+        EXPECT_NE(group->second & SE_GROUP_USE_FOR_DENY_ONLY, 0u) << sid << " can grant the child access";
+        EXPECT_EQ(group->second & SE_GROUP_ENABLED, 0u) << sid << " is enabled";
+    }
+}
+
+TEST(ChildToken, RunsOnADesktopOfItsOwnWithoutItsStartupToken)
+{
+    const ChildReading child = readAChild();
+    EXPECT_FALSE(child.impersonating) << "the job ran under the start-up token";
+    EXPECT_FALSE(child.desktop.empty());
+    EXPECT_NE(child.desktop, desktopName(GetThreadDesktop(GetCurrentThreadId())));
+}
+
+// What Wine 8 keeps no record of: it ignores restricting SIDs and an
+// integrity level set on a token, and never makes the user SID deny-only.
+TEST(ChildToken, DeniesTheUserRestrictsToTheNullSidAndRunsAtLowIntegrity)
+{
+    if (underWine())
+        GTEST_SKIP() << "Wine keeps no restricting SIDs, integrity level or deny-only user in a token";
+    const ChildReading child = readAChild();
+    ASSERT_TRUE(child.ran) << "cannot read the child's token";
+    EXPECT_NE(child.token.userAttributes & SE_GROUP_USE_FOR_DENY_ONLY, 0u);
+    EXPECT_EQ(child.token.restrictingSids, std::set<std::string>{"S-1-0-0"});
+    EXPECT_EQ(child.token.integrity, "S-1-16-4096");
 }
 
 TEST(ConfinedChild, TheParentHandsOverFilesInTheFolderOnly)
