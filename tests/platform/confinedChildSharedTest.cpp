@@ -74,8 +74,15 @@ TimedStop timeTheStop(const std::vector<std::string>& arguments, const platform:
 
 // Margins a loaded two-core machine keeps within: a spinning child gets a
 // sixth of a core or more, and a stopped one is gone within two seconds.
-constexpr double kCpuShareMargin = 5;
+constexpr double kSmallestCpuShare = 1.0 / 6;
 constexpr double kStopMargin = 2;
+
+// The latest a child spinning on one thread may be stopped by a budget of
+// `seconds`, from when it ran.
+double latestCpuStop(double seconds)
+{
+    return seconds / kSmallestCpuShare + kStopMargin;
+}
 
 // Where the job spins: the CPU time of every thread counts.
 class SpinningChild : public ::testing::TestWithParam<const char*> {};
@@ -84,14 +91,14 @@ TEST_P(SpinningChild, IsStoppedByItsCpuBudget)
 {
     platform::ChildLimits limits;
     limits.cpuSeconds = 1;
-    limits.realTimeSlack = 30;  // the real-time bound far off: 32 s
+    limits.realTimeSlack = 30;  // the real-time bound far off: 32 s, after the latest stop
     const TimedStop stop = timeTheStop({GetParam()}, limits);
     EXPECT_EQ(int(stop.outcome.ending), int(ChildEnding::outOfTime));
     EXPECT_EQ(stop.outcome.seconds, 1);
     // One thread cannot spend a CPU second in less than a second.
     EXPECT_GE(stop.sinceStart, 0.95);
     EXPECT_GE(stop.sinceRunning, 0) << "the child never ran";
-    EXPECT_LE(stop.sinceRunning, 1 + kCpuShareMargin);
+    EXPECT_LE(stop.sinceRunning, latestCpuStop(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, SpinningChild, ::testing::Values("spin", "spin on a worker"),
@@ -117,7 +124,7 @@ TEST(ConfinedChild, TheCpuBudgetGrowsByEachFileHandedOverOnce)
     EXPECT_EQ(stop.outcome.seconds, 3);
     EXPECT_GE(stop.sinceStart, 2.95);
     EXPECT_GE(stop.sinceRunning, 0) << "the child never ran";
-    EXPECT_LE(stop.sinceRunning, 3 + kCpuShareMargin);
+    EXPECT_LE(stop.sinceRunning, latestCpuStop(3));
 }
 
 TEST(ConfinedChild, AChildThatWaitsIsStoppedByTheRealTimeBound)
