@@ -72,7 +72,7 @@ void writeCube(const std::string& path, bool insideOut)
 }
 
 // A low square pyramid without normals, apex (0, 0, 0.3) over a 2 x 2 base
-// (base open): its faces meet at under 80 degrees, so smooth normals blend.
+// (base open): its faces meet at under 60 degrees, so smooth normals blend.
 void writePyramid(const std::string& path)
 {
     writeBytes(path, "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nv 0 0 0.3\n"

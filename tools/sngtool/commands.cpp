@@ -10,7 +10,7 @@ const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = {
         {"demo", "demo DIR", "write the default scene (terrain, lake, landmarks) into DIR", runDemo},
-        {"convert", "convert INPUT DIR [--keep-winding] [--one-sided] [--flat] [--no-shade] [--no-fit] [--up y|z]",
+        {"convert", "convert INPUT DIR [--keep-winding] [--one-sided] [--flat] [--crease DEG] [--no-shade] [--no-fit] [--up y|z]",
          "write Vertices.sng, Normals.sng and Colors.sng for a model file into DIR\n"
          "      (OBJ with .mtl colours, PLY, STL, glTF 2.0 .gltf/.glb, OFF and the other\n"
          "      formats assimp reads); the files there are replaced only when all three\n"
@@ -24,6 +24,9 @@ const std::vector<Command>& commands()
          "                      for each side)\n"
          "      --flat          face normals (default: the file's, else smooth ones; all\n"
          "                      toward the side shown)\n"
+         "      --crease DEG    smooth normals blend faces that meet at up to DEG degrees,\n"
+         "                      0 to 180 (default 60: sharper edges stay sharp); for\n"
+         "                      files without normals, STL's facet normals included\n"
          "      --no-shade      flat colours (default: bake in a fixed light, since the\n"
          "                      viewer draws without lighting)\n"
          "      --no-fit        keep the file's coordinates (default: scale and place the\n"

@@ -61,7 +61,7 @@ Conversion convertImported(const std::string& input, ImportedScene scene, const 
             fitToView(mesh, options.up, view);
         if (mesh.normals.empty())
             mesh.normals.assign(mesh.positions.size(), Vector3{0, 0, 0});
-        orientNormals(mesh, topology, orientation.sides, options.flatNormals);
+        orientNormals(mesh, topology, orientation.sides, options.flatNormals, options.creaseDegrees);
     }
     layOutSides(mesh, orientation.sides, orientation.doubled);
     if (mesh.colors.empty())

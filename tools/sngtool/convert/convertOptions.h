@@ -11,6 +11,10 @@ struct ConvertOptions {
     bool keepWinding = false;  // write the file's winding as it is
     bool oneSided = false;     // never write a triangle twice for thin surfaces
     bool flatNormals = false;  // face normals, vertices not shared
+    // Where the file has no normals, smooth ones blend the faces at a point
+    // that meet this one at less than this angle: a box keeps its edges, a
+    // scanned surface comes out smooth. 0 to 180 degrees.
+    double creaseDegrees = 60;
     bool shade = true;         // bake a fixed directional light into the colours
     bool fit = true;           // scale and place the model in front of the start camera
     UpAxis up = UpAxis::y;     // the file's up axis, used when fitting

@@ -12,6 +12,7 @@
 
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/Importer.hpp>
+#include <assimp/importerdesc.h>
 #include <assimp/LogStream.hpp>
 #include <assimp/ProgressHandler.hpp>
 #include <assimp/material.h>
@@ -206,6 +207,16 @@ std::vector<Placement> placeMeshes(const aiScene& scene)
     return placements;
 }
 
+// STL files hold one normal a facet, which the importer gives each of its
+// corners: no vertex normals, so smooth ones are computed as for a file
+// without any.
+bool hasFacetNormalsOnly(const Assimp::Importer& importer)
+{
+    const int index = importer.GetPropertyInteger("importerIndex", -1);
+    const aiImporterDesc* reader = index < 0 ? nullptr : importer.GetImporterInfo(size_t(index));
+    return reader != nullptr && std::strcmp(reader->mFileExtensions, "stl") == 0;
+}
+
 void appendMesh(const aiScene& scene, const Placement& placement, bool withNormals, bool withColors,
                 ImportedScene& out)
 {
@@ -217,7 +228,7 @@ void appendMesh(const aiScene& scene, const Placement& placement, bool withNorma
     normalMatrix.Inverse().Transpose();
     const Color4 flatColor = materialColor(scene, mesh);
     const bool hasColors = mesh.HasVertexColors(0);
-    const bool hasNormals = mesh.HasNormals();
+    const bool hasNormals = withNormals && mesh.HasNormals();
     MeshData& data = out.mesh;
 
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
@@ -277,10 +288,11 @@ ImportedScene readScene(const std::string& path, ProgressBar& progress, Assimp::
     const std::vector<Placement> placements = placeMeshes(*scene);
     size_t corners = 0;
     bool withNormals = false, withColors = false;
+    const bool facetNormals = hasFacetNormalsOnly(importer);
     for (const Placement& placement : placements) {
         for (unsigned f = 0; f < placement.mesh->mNumFaces; ++f)
             corners += placement.mesh->mFaces[f].mNumIndices == 3 ? 3 : 0;
-        withNormals = withNormals || placement.mesh->HasNormals();
+        withNormals = withNormals || (placement.mesh->HasNormals() && !facetNormals);
         const Color4 colour = materialColor(*scene, *placement.mesh);
         withColors = withColors || placement.mesh->HasVertexColors(0) ||
                      (&placement != &placements[0] && std::memcmp(&colour, &out.uniformColor, sizeof(colour)) != 0);

@@ -7,6 +7,7 @@
 
 #include "tools/sngtool/convert/orientSurface.h"
 #include "tools/sngtool/convert/parallelFor.h"
+#include "tools/sngtool/shared/portableMath.h"
 
 namespace {
 
@@ -37,18 +38,43 @@ Vector3 unit(const Direction& d)
 
 bool isZero(const Vector3& n) { return n.x == 0 && n.y == 0 && n.z == 0; }
 
+// Which faces at a point blend into a corner's smooth normal.
+struct Crease {
+    double cosine;  // of the largest angle between two faces that still blend
+    bool none;      // 0 degrees: the face alone
+    bool all;       // 180 degrees: every face at the point
+
+    explicit Crease(double degrees)
+        : cosine(portable::cos(degrees * 3.14159265358979323846 / 180)), none(degrees <= 0), all(degrees >= 180)
+    {
+    }
+
+    // Whether faces with normals `n` and `face` meet within the angle: when
+    // n . face >= cos * |n| |face|, squared to spare a square root for each
+    // neighbour.
+    bool blends(const Direction& n, const Direction& face) const
+    {
+        if (all)
+            return true;
+        const double along = n.dot(face);
+        const double bound = cosine * cosine * face.dot(face) * n.dot(n);
+        if (along >= 0)
+            return cosine <= 0 || along * along >= bound;
+        return cosine < 0 && along * along <= bound;
+    }
+};
+
 Vector3 smoothNormal(const std::vector<Vector3>& positions, const MeshTopology& topology,
-                     const std::vector<uint8_t>& sides, size_t t, const Direction& face, uint32_t point)
+                     const std::vector<uint8_t>& sides, size_t t, const Direction& face, uint32_t point,
+                     const Crease& crease)
 {
-    // Within the angle when n . face >= cos * |n| |face|, squared to spare
-    // a square root for each neighbour.
-    const double faceSquared = face.dot(face) * kMinSmoothingCosine * kMinSmoothingCosine;
+    if (crease.none)
+        return unit(face);
     Direction sum{0, 0, 0};
     for (uint32_t i = topology.ringStart[point]; i < topology.ringStart[point + 1]; ++i) {
         const uint32_t other = topology.ring[i];
         const Direction n = other == t ? face : visibleNormal(positions, sides, other);
-        const double along = n.dot(face);
-        if (along < 0 || along * along < faceSquared * n.dot(n))
+        if (!crease.blends(n, face))
             continue;
         sum.x += n.x, sum.y += n.y, sum.z += n.z;
     }
@@ -58,8 +84,10 @@ Vector3 smoothNormal(const std::vector<Vector3>& positions, const MeshTopology& 
 
 }  // namespace
 
-void orientNormals(MeshData& mesh, const MeshTopology& topology, const std::vector<uint8_t>& sides, bool flat)
+void orientNormals(MeshData& mesh, const MeshTopology& topology, const std::vector<uint8_t>& sides, bool flat,
+                   double creaseDegrees)
 {
+    const Crease crease(creaseDegrees);
     parallelFor(sides.size(), kChunk, [&](size_t begin, size_t end) {
         for (size_t t = begin; t < end; ++t) {
             const Direction face = visibleNormal(mesh.positions, sides, t);
@@ -68,7 +96,7 @@ void orientNormals(MeshData& mesh, const MeshTopology& topology, const std::vect
                 if (flat) {
                     n = unit(face);
                 } else if (isZero(n)) {
-                    n = smoothNormal(mesh.positions, topology, sides, t, face, topology.vertexOf[t * 3 + k]);
+                    n = smoothNormal(mesh.positions, topology, sides, t, face, topology.vertexOf[t * 3 + k], crease);
                 } else if (face.x * n.x + face.y * n.y + face.z * n.z < 0) {
                     n = {-n.x, -n.y, -n.z};
                 }

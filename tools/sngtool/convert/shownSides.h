@@ -8,15 +8,14 @@
 #include "tools/sngtool/convert/meshTopology.h"
 #include "tools/sngtool/shared/writeMesh.h"
 
-// Smooth normals are not averaged across edges sharper than this, so a box
-// keeps its faces: the cosine of 80 degrees.
-constexpr double kMinSmoothingCosine = 0.17364817766693041;
-
 // Corners whose normal is zero get one computed for the visible side of
 // `sides` (per triangle, orientSurface's flags): the face normal when
-// `flat`, else the area-weighted mean of the faces at that point within 80
-// degrees of this one. A file normal pointing to the hidden side is turned.
-void orientNormals(MeshData& mesh, const MeshTopology& topology, const std::vector<uint8_t>& sides, bool flat);
+// `flat`, else the area-weighted mean of the faces at that point that meet
+// this one at no more than `creaseDegrees` (0 to 180: 0 gives the face
+// normal, 180 every face at the point). A file normal pointing to the hidden
+// side is turned.
+void orientNormals(MeshData& mesh, const MeshTopology& topology, const std::vector<uint8_t>& sides, bool flat,
+                   double creaseDegrees);
 
 // Puts each triangle's corners in the viewer's order, and after each triangle
 // shown from both sides its copy for the other side (corners reversed,
