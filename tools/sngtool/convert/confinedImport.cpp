@@ -1,4 +1,4 @@
-// importScene: our PLY reader, else readScene, in a confined child. The
+// importScene: our PLY, OBJ and STL readers, else readScene, in a confined child. The
 // child can read only what this process opens for it (the model and files
 // in its folder), writes only the soup back, and is stopped by CPU-time and
 // memory limits; how it ended becomes one line for the user.
@@ -13,7 +13,9 @@
 #include "tools/sngtool/convert/handedFiles.h"
 #include "tools/sngtool/convert/importScene.h"
 #include "tools/sngtool/convert/parallelFor.h"
+#include "tools/sngtool/convert/readObj.h"
 #include "tools/sngtool/convert/readPly.h"
+#include "tools/sngtool/convert/readStl.h"
 #include "tools/sngtool/convert/sceneTransfer.h"
 #include "tools/sngtool/shared/toolError.h"
 #include "tools/sngtool/shared/utf8Path.h"
@@ -55,7 +57,8 @@ void importInChild(const std::vector<std::string>& arguments, platform::ParentLi
             shape.normals = ply.normals, shape.colors = ply.colors;
         }
         parent.send(&shape, sizeof(shape));
-        if (model != nullptr && readPlyMesh(*model, plyMesh))
+        if (model != nullptr && (readPlyMesh(*model, plyMesh) || readObjMesh(*model, path, plyMesh) ||
+                                 readStlMesh(*model, path, plyMesh)))
             result = ImportResult::plyMesh;
         else
             scene = readScene(path, progress, new HandedFiles(parent));

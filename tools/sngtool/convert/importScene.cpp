@@ -26,9 +26,6 @@
 
 namespace {
 
-// Neutral grey for meshes with neither vertex colours nor a material colour.
-constexpr Color4 kNeutralGrey{0.7f, 0.7f, 0.7f, 1.0f};
-
 class ImportProgress : public Assimp::ProgressHandler {
 public:
     explicit ImportProgress(ProgressBar& bar) : bar_(bar) {}

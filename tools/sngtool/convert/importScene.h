@@ -18,6 +18,9 @@ namespace platform {
 struct ChildJob;
 }
 
+// The colour of meshes with neither vertex colours nor a material colour.
+constexpr Color4 kNeutralGrey{0.7f, 0.7f, 0.7f, 1.0f};
+
 struct ImportedScene {
     // Three records per triangle, wound as the file winds them; a mirroring
     // node transform is undone so faces keep their side. A normal is zero

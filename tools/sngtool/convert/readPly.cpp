@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/process.h"
+#include "tools/sngtool/convert/modelBytes.h"
 #include "tools/sngtool/convert/parallelFor.h"
 #include "tools/sngtool/convert/sizeForFilling.h"
 
@@ -351,25 +352,6 @@ bool readCorners(const std::string& file, const Layout& layout, size_t position,
     return good;
 }
 
-// Leaves out the triangles with an infinite or NaN corner.
-void dropNonFinite(PlyMesh& mesh)
-{
-    std::vector<uint32_t>& corners = mesh.corners;
-    const size_t count = corners.size() / 3;
-    auto finite = [](const Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
-    size_t kept = 0;
-    for (size_t f = 0; f < count; ++f) {
-        const uint32_t* c = &corners[f * 3];
-        if (finite(mesh.positions[c[0]]) && finite(mesh.positions[c[1]]) && finite(mesh.positions[c[2]])) {
-            if (kept != f)
-                std::memcpy(&corners[kept * 3], c, 3 * sizeof(uint32_t));
-            ++kept;
-        }
-    }
-    mesh.droppedNonFinite = count - kept;
-    corners.resize(kept * 3);
-}
-
 // Fills `array` with `count` entries: the ready one when it has that size.
 template <class T>
 void takeOrSize(std::vector<T>& array, std::vector<T>& ready, size_t count)
@@ -387,6 +369,7 @@ bool readPlyBytes(std::string file, PlyMesh& out)
         return false;
     size_t position = layout.bodyStart;
     PlyMesh mesh;
+    mesh.uniformColor = kUncoloured;
     if (!readVertices(file, layout, position, mesh) ||
         !readCorners(file, layout, position, mesh.positions.size(), mesh.corners))
         return false;
@@ -448,14 +431,26 @@ bool readPlyShape(platform::HandedFile& in, PlyShape& shape)
 bool readPlyMesh(platform::HandedFile& in, PlyMesh& out)
 {
     char magic[4] = {};
-    if (in.read(magic, 4) != 4 || !isPlyMagic(magic) || in.length() > std::string().max_size())
-        return false;
     std::string file;
-    sizeForFilling(file, size_t(in.length()));
-    in.seek(0);
-    if (in.read(file.data(), file.size()) != file.size())
-        return false;
-    return readPlyBytes(std::move(file), out);
+    return in.read(magic, 4) == 4 && isPlyMagic(magic) && readWholeFile(in, file) && readPlyBytes(std::move(file), out);
+}
+
+void dropNonFinite(PlyMesh& mesh)
+{
+    std::vector<uint32_t>& corners = mesh.corners;
+    const size_t count = corners.size() / 3;
+    auto finite = [](const Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+    size_t kept = 0;
+    for (size_t f = 0; f < count; ++f) {
+        const uint32_t* c = &corners[f * 3];
+        if (finite(mesh.positions[c[0]]) && finite(mesh.positions[c[1]]) && finite(mesh.positions[c[2]])) {
+            if (kept != f)
+                std::memcpy(&corners[kept * 3], c, 3 * sizeof(uint32_t));
+            ++kept;
+        }
+    }
+    mesh.droppedNonFinite = count - kept;
+    corners.resize(kept * 3);
 }
 
 ImportedScene plySoup(PlyMesh mesh, ImportedScene ready)
@@ -464,7 +459,7 @@ ImportedScene plySoup(PlyMesh mesh, ImportedScene ready)
     const std::vector<uint32_t>& corners = mesh.corners;
     const size_t count = corners.size();
     MeshData& soup = out.mesh;
-    out.uniformColor = kUncoloured;
+    out.uniformColor = mesh.uniformColor;
     takeOrSize(soup.positions, ready.mesh.positions, count);
     takeOrSize(soup.normals, ready.mesh.normals, mesh.normals.empty() ? 0 : count);
     takeOrSize(soup.colors, ready.mesh.colors, mesh.colors.empty() ? 0 : count);

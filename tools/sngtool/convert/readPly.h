@@ -19,13 +19,17 @@ class HandedFile;
 bool readPlyFast(const std::string& path, ImportedScene& out);
 // Such a file as its records: one entry a vertex (normals and colours empty
 // when it has none), three vertex numbers a triangle, those with an infinite
-// or NaN corner left out.
+// or NaN corner left out; our OBJ and STL readers give theirs the same way.
 struct PlyMesh {
     std::vector<Vector3> positions, normals;
     std::vector<Color4> colors;
     std::vector<uint32_t> corners;
     size_t droppedNonFinite = 0;
+    Color4 uniformColor{1, 1, 1, 1};  // every vertex's, when `colors` is empty
 };
+
+// Leaves out the triangles with an infinite or NaN corner, counting them.
+void dropNonFinite(PlyMesh& mesh);
 
 // Reads such a file, opened by the parent of a confined child, into its
 // records; false, `out` untouched, as readPlyFast.

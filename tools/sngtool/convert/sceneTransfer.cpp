@@ -40,6 +40,7 @@ void eachField(PlyMesh& mesh, Visit&& visit)
     visit(mesh.colors);
     visit(mesh.corners);
     visit(mesh.droppedNonFinite);
+    visit(mesh.uniformColor);
 }
 
 struct Sender {
