@@ -18,14 +18,7 @@ Vector3 lightDirection(const StartView& view)
 void bakeShading(MeshData& mesh, const Vector3& towardLight)
 {
     parallelFor(mesh.colors.size(), 1 << 16, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            const Vector3& n = mesh.normals[i];
-            const float facing = n.x * towardLight.x + n.y * towardLight.y + n.z * towardLight.z;
-            const float light = kAmbientLight + kDiffuseLight * std::max(0.0f, facing);
-            Color4& c = mesh.colors[i];
-            c.r = std::min(1.0f, c.r * light);
-            c.g = std::min(1.0f, c.g * light);
-            c.b = std::min(1.0f, c.b * light);
-        }
+        for (size_t i = begin; i < end; ++i)
+            shadeColor(mesh.colors[i], mesh.normals[i], towardLight);
     });
 }

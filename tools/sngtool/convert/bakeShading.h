@@ -14,3 +14,13 @@ Vector3 lightDirection(const StartView& view);
 
 // Multiplies each colour's r, g, b by ambient + diffuse * max(0, n . light).
 void bakeShading(MeshData& mesh, const Vector3& towardLight);
+
+// The same for one colour and its normal.
+inline void shadeColor(Color4& c, const Vector3& n, const Vector3& towardLight)
+{
+    const float facing = n.x * towardLight.x + n.y * towardLight.y + n.z * towardLight.z;
+    const float light = kAmbientLight + kDiffuseLight * (facing > 0.0f ? facing : 0.0f);
+    c.r = c.r * light < 1.0f ? c.r * light : 1.0f;
+    c.g = c.g * light < 1.0f ? c.g * light : 1.0f;
+    c.b = c.b * light < 1.0f ? c.b * light : 1.0f;
+}

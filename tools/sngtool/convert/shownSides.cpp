@@ -38,43 +38,32 @@ Vector3 unit(const Direction& d)
 
 bool isZero(const Vector3& n) { return n.x == 0 && n.y == 0 && n.z == 0; }
 
-// Which faces at a point blend into a corner's smooth normal.
-struct Crease {
-    double cosine;  // of the largest angle between two faces that still blend
-    bool none;      // 0 degrees: the face alone
-    bool all;       // 180 degrees: every face at the point
+// Whether faces with normals `n` and `face` meet within the crease angle:
+// when n . face >= cos * |n| |face|, squared to spare a square root for
+// each neighbour.
+bool blends(const Crease& crease, const Direction& n, const Direction& face)
+{
+    if (crease.all)
+        return true;
+    const double along = n.dot(face);
+    const double bound = crease.cosine * crease.cosine * face.dot(face) * n.dot(n);
+    if (along >= 0)
+        return crease.cosine <= 0 || along * along >= bound;
+    return crease.cosine < 0 && along * along <= bound;
+}
 
-    explicit Crease(double degrees)
-        : cosine(portable::cos(degrees * 3.14159265358979323846 / 180)), none(degrees <= 0), all(degrees >= 180)
-    {
-    }
-
-    // Whether faces with normals `n` and `face` meet within the angle: when
-    // n . face >= cos * |n| |face|, squared to spare a square root for each
-    // neighbour.
-    bool blends(const Direction& n, const Direction& face) const
-    {
-        if (all)
-            return true;
-        const double along = n.dot(face);
-        const double bound = cosine * cosine * face.dot(face) * n.dot(n);
-        if (along >= 0)
-            return cosine <= 0 || along * along >= bound;
-        return cosine < 0 && along * along <= bound;
-    }
-};
-
-Vector3 smoothNormal(const std::vector<Vector3>& positions, const MeshTopology& topology,
-                     const std::vector<uint8_t>& sides, size_t t, const Direction& face, uint32_t point,
-                     const Crease& crease)
+// `faceNormal(t)` gives visibleNormal of triangle t.
+template <class FaceNormal>
+Vector3 smoothNormal(const MeshTopology& topology, const FaceNormal& faceNormal, size_t t, const Direction& face,
+                     uint32_t point, const Crease& crease)
 {
     if (crease.none)
         return unit(face);
     Direction sum{0, 0, 0};
     for (uint32_t i = topology.ringStart[point]; i < topology.ringStart[point + 1]; ++i) {
         const uint32_t other = topology.ring[i];
-        const Direction n = other == t ? face : visibleNormal(positions, sides, other);
-        if (!crease.blends(n, face))
+        const Direction n = other == t ? face : faceNormal(other);
+        if (!blends(crease, n, face))
             continue;
         sum.x += n.x, sum.y += n.y, sum.z += n.z;
     }
@@ -84,10 +73,16 @@ Vector3 smoothNormal(const std::vector<Vector3>& positions, const MeshTopology& 
 
 }  // namespace
 
+Crease::Crease(double degrees)
+    : cosine(portable::cos(degrees * 3.14159265358979323846 / 180)), none(degrees <= 0), all(degrees >= 180)
+{
+}
+
 void orientNormals(MeshData& mesh, const MeshTopology& topology, const std::vector<uint8_t>& sides, bool flat,
                    double creaseDegrees)
 {
     const Crease crease(creaseDegrees);
+    const auto faceNormal = [&](size_t t) { return visibleNormal(mesh.positions, sides, t); };
     parallelFor(sides.size(), kChunk, [&](size_t begin, size_t end) {
         for (size_t t = begin; t < end; ++t) {
             const Direction face = visibleNormal(mesh.positions, sides, t);
@@ -96,13 +91,31 @@ void orientNormals(MeshData& mesh, const MeshTopology& topology, const std::vect
                 if (flat) {
                     n = unit(face);
                 } else if (isZero(n)) {
-                    n = smoothNormal(mesh.positions, topology, sides, t, face, topology.vertexOf[t * 3 + k], crease);
+                    n = smoothNormal(topology, faceNormal, t, face, topology.vertexOf[t * 3 + k], crease);
                 } else if (face.x * n.x + face.y * n.y + face.z * n.z < 0) {
                     n = {-n.x, -n.y, -n.z};
                 }
             }
         }
     });
+}
+
+SmoothNormals::SmoothNormals(const std::vector<Vector3>& positions, const MeshTopology& topology,
+                             const std::vector<uint8_t>& sides, double creaseDegrees)
+    : topology_(topology), crease_(creaseDegrees)
+{
+    faces_.resize(sides.size() * 3);
+    for (size_t t = 0; t < sides.size(); ++t) {
+        const Direction n = visibleNormal(positions, sides, t);
+        faces_[t * 3] = n.x, faces_[t * 3 + 1] = n.y, faces_[t * 3 + 2] = n.z;
+    }
+}
+
+Vector3 SmoothNormals::at(size_t triangle, int corner) const
+{
+    const auto faceNormal = [this](size_t t) { return Direction{faces_[t * 3], faces_[t * 3 + 1], faces_[t * 3 + 2]}; };
+    return smoothNormal(topology_, faceNormal, triangle, faceNormal(triangle), topology_.vertexOf[triangle * 3 + corner],
+                        crease_);
 }
 
 namespace {
