@@ -4,6 +4,7 @@
 #include <string>
 
 #include <GLFW/glfw3.h>
+#include <malloc.h>
 
 #include "platform/linux/heldKeyCodes.h"
 #include "platform/linux/keyCodes.h"
@@ -213,6 +214,12 @@ private:
 
 std::unique_ptr<Window> openWindow(const std::string& title)
 {
+    // The software renderer takes and frees some 16 MiB a frame; by default
+    // the C library hands it back to the system every frame and faults it in
+    // again on the next. Keeping blocks below 32 MiB on the heap and the heap
+    // untrimmed up to 1 GiB spares that.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     glfwSetErrorCallback(recordGlfwError);
     if (glfwInit() != GLFW_TRUE)
         throw StartupError("cannot open the display: " + glfwReason());
