@@ -58,6 +58,20 @@ protected:
     ~WindowEvents() = default;
 };
 
+// The frame loop's steps, for the host to run in its way.
+class FrameLoop {
+public:
+    // The loop's test, before each event pump: false ends the loop.
+    virtual bool keepRunning() = 0;
+    // After each event pump: false ends the loop at once, else one frame's work.
+    virtual bool runFrame() = 0;
+    // Once the loop has ended.
+    virtual void loopEnded() = 0;
+
+protected:
+    ~FrameLoop() = default;
+};
+
 // The one top-level window with its device context and OpenGL context.
 class Window {
 public:
@@ -81,6 +95,20 @@ public:
     // Handles every pending event and returns; never waits for new ones.
     virtual void processEvents() = 0;
     virtual void swapBuffers() = 0;
+
+    // Runs `loop` to its end and then its loopEnded. A desktop runs the
+    // frames back to back, an event pump before each. A browser paces frames
+    // itself: it calls back once an animation frame, having delivered the
+    // events that came meanwhile, and this never returns.
+    virtual void runFrameLoop(FrameLoop& loop)
+    {
+        while (loop.keepRunning()) {
+            processEvents();
+            if (!loop.runFrame())
+                break;
+        }
+        loop.loopEnded();
+    }
 
     virtual ClientSize clientSize() const = 0;
     virtual bool isMinimized() const = 0;

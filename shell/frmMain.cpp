@@ -28,8 +28,8 @@ void frmMain::load()
     if (exitRequested)
         return;
     startup();
-    frameLoop();
-    shutdown();
+    // The host runs the frame loop, and shutdown once it has ended.
+    window_.runFrameLoop(*this);
 }
 
 void frmMain::startup()
@@ -54,16 +54,24 @@ void frmMain::startup()
     camera = startCamera();
 }
 
-void frmMain::frameLoop()
+bool frmMain::keepRunning()
 {
-    while (keys[kKeyEscape] == 0 && !exitRequested) {
-        window_.processEvents();
-        if (exitRequested)
-            break;
-        updateFps();
-        moveAround();
-        drawScene();
-    }
+    return keys[kKeyEscape] == 0 && !exitRequested;
+}
+
+bool frmMain::runFrame()
+{
+    if (exitRequested)
+        return false;
+    updateFps();
+    moveAround();
+    drawScene();
+    return true;
+}
+
+void frmMain::loopEnded()
+{
+    shutdown();
 }
 
 void frmMain::shutdown()

@@ -13,7 +13,7 @@ inline constexpr const char* kWindowTitle = "Olvex Ejemplo 2 (Arrays)";
 inline constexpr int kKeyEscape = 27;
 inline constexpr int kKeyTableSize = 256;
 
-class frmMain final : public platform::WindowEvents {
+class frmMain final : public platform::WindowEvents, public platform::FrameLoop {
 public:
     // The window and clocks are the host's; `meshFolder` is where the three
     // mesh files are read from (the program's own folder).
@@ -29,6 +29,12 @@ public:
     void keyUp(int16_t virtualKey) override;
     void resized() override;
     void closed() override;
+
+    // The frame loop: Esc and the stop flag tested before each event pump,
+    // the stop flag again after it, then the frame; shutdown once it ends.
+    bool keepRunning() override;
+    bool runFrame() override;
+    void loopEnded() override;
 
     // Per-frame routines, in the order the frame loop calls them.
     void updateFps();
@@ -47,7 +53,6 @@ public:
 
 private:
     void startup();
-    void frameLoop();
     void shutdown();
 
     platform::Window& window_;
