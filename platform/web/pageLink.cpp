@@ -32,10 +32,11 @@ EM_JS(char*, pageText, (const char* name), {
     return text;
 });
 
-// The browser's decimal separator for the user's language, as it formats
-// numbers for them.
+// The decimal separator of the user's first language, as the browser formats
+// numbers in it: the languages the user set in the browser stand for the
+// desktop's regional settings.
 EM_JS(int, browserDecimalSeparator, (), {
-    const part = new Intl.NumberFormat().formatToParts(1.5).find(p => p.type == "decimal");
+    const part = new Intl.NumberFormat(navigator.languages).formatToParts(1.5).find(p => p.type == "decimal");
     return part && part.value.length == 1 ? part.value.charCodeAt(0) : 46;
 });
 
