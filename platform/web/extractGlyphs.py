@@ -23,17 +23,28 @@ def main(source, output, notice_output):
     # The codes freeglut draws blank share one array; the others go unused.
     used = set(re.findall(r"Fixed9x15_Character_\d{3}", character_map.group(0)))
     glyphs = [glyph for glyph in glyphs if re.search(r"Fixed9x15_Character_\d{3}", glyph).group(0) in used]
-    with open(notice_output, "w") as out:
-        out.write(notice + "\n")
-    with open(output, "w") as out:
-        out.write("// Written by platform/web/extractGlyphs.py from " + source + "\n")
-        out.write(notice + "\n\n")
-        out.write('#include <cstddef>\n\n#include "platform/web/fixed9x15.h"\n\nnamespace {\n\n')
-        out.write("\n".join(glyphs) + "\n\n" + character_map.group(0) + "\n\n}  // namespace\n\n")
-        out.write("namespace fixed9x15 {\n\n")
-        out.write("const GLubyte* const* const glyphs = Fixed9x15_Character_Map;\n")
-        out.write(f"const int height = {height};\nconst int xOrigin = {x_origin};\nconst int yOrigin = {y_origin};\n")
-        out.write("\n}  // namespace fixed9x15\n")
+    code = ("// Written by platform/web/extractGlyphs.py from " + source + "\n" + notice + "\n\n"
+            '#include <cstddef>\n\n#include "platform/web/fixed9x15.h"\n\nnamespace {\n\n'
+            + "\n".join(glyphs) + "\n\n" + character_map.group(0) + "\n\n}  // namespace\n\n"
+            "namespace fixed9x15 {\n\n"
+            "const GLubyte* const* const glyphs = Fixed9x15_Character_Map;\n"
+            f"const int height = {height};\nconst int xOrigin = {x_origin};\nconst int yOrigin = {y_origin};\n"
+            "\n}  // namespace fixed9x15\n")
+    write_if_changed(notice_output, notice + "\n")
+    write_if_changed(output, code)
+
+
+def write_if_changed(path, text):
+    """Writes `text` unless the file holds it already: the build then has
+    nothing to compile again."""
+    try:
+        with open(path) as f:
+            if f.read() == text:
+                return
+    except FileNotFoundError:
+        pass
+    with open(path, "w") as out:
+        out.write(text)
 
 
 if __name__ == "__main__":
