@@ -9,8 +9,8 @@ ends it after a frame budget; nothing in the viewer is changed or configured.
 With --windows, sngview.exe of that Windows build runs under Wine (in the Wine
 session of scripts/wineSession) against the Linux sngview on the same meshes.
 Usage: runBenchmarks.py BUILD_DIR [--smoke] [--rounds N] [--sizes 30k,300k,...]
-                         [--only frames,load,startup,wine,conversion,childcost]
-                         [--windows DIR]
+                         [--only frames,load,startup,wine,conversion,childcost,web]
+                         [--windows DIR] [--web DIR]
 """
 import argparse
 import gzip
@@ -26,7 +26,7 @@ import time
 
 # The parts of a run, in order, and the method that measures each.
 PARTS = {"frames": "frame_rate", "load": "load", "startup": "startup", "wine": "wine",
-         "conversion": "conversion", "childcost": "child_cost"}
+         "conversion": "conversion", "childcost": "child_cost", "web": "web"}
 SIZES = {"30k": 30_000, "300k": 300_000, "3M": 3_000_000, "12M": 12_000_000}
 MESH_FILES = ("Vertices.sng", "Normals.sng", "Colors.sng")
 # Conversions run on every core and on two (taskset -c 0,1).
@@ -479,6 +479,17 @@ class Bench:
                               f"{float(own):.3f} s", f"{float(theirs):.3f} s", f"{float(own) / float(theirs):.3f}",
                               "", ""))
 
+    # --- the web page -------------------------------------------------------
+
+    def web(self):
+        """The page in headless chromium against the desktop programs
+        (webBench.py)."""
+        if not self.web_build:
+            log("no web build named (--web): the page's rows are left out")
+            return
+        import webBench
+        webBench.run(self, self.web_build, spread)
+
     # --- the importer's child -----------------------------------------------
 
     def child_cost(self):
@@ -598,6 +609,8 @@ def main():
     parser.add_argument("--only", help="comma-separated, from " + ",".join(PARTS))
     parser.add_argument("--windows", help="a Windows build (scripts/windows): adds sngview.exe under "
                                           "Wine against sngview; needs a Wine session (scripts/wineSession)")
+    parser.add_argument("--web", help="a web build (scripts/web): adds the page in headless chromium against "
+                                      "the desktop viewer and sngtool convert")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     sizes = args.sizes.split(",") if args.sizes else (["30k"] if args.smoke else list(SIZES))
@@ -626,6 +639,7 @@ def main():
         bench = Bench(build, data, args.smoke, rounds, sizes, display, windows)
         if args.rounds:
             bench.conversion_rounds = args.rounds
+        bench.web_build = os.path.abspath(args.web) if args.web else None
         header = machine(bench)
         for part in parts:
             getattr(bench, PARTS[part])()
