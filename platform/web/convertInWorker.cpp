@@ -5,11 +5,13 @@
 // memory with the page, sees none of the user's files but those given it,
 // and the page ends it when it is done, stuck or crashed.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <string>
 
 #include <emscripten.h>
+#include <emscripten/heap.h>
 
 #include "tools/sngtool/convert/convertModel.h"
 #include "tools/sngtool/convert/importScene.h"
@@ -87,8 +89,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sngtoolConvertInPage(const char* path)
     } catch (const ToolError& error) {
         tellFailed((std::string("sngtool convert: ") + error.what()).c_str());
     } catch (const std::bad_alloc&) {
-        tellFailed(("sngtool convert: cannot convert " + input +
-                    ": out of memory: its triangles need more than the page may use")
+        // The worker's memory is the page's limit, as the address-space cap
+        // is the confined child's.
+        tellFailed(("sngtool convert: cannot convert " + input + ": out of memory: reading it needs more than the " +
+                    std::to_string((uint64_t{emscripten_get_heap_max()} + (1 << 19)) >> 20) + " MB the page may use")
                        .c_str());
     }
 }

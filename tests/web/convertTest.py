@@ -186,6 +186,14 @@ class Conversions(PageCase):
                 # The viewer goes on with what it showed.
                 self.assertEqual(self.browser.text("status"), "Showing the default scene.")
                 self.assertEqual(self.browser.still_canvas().rows(0, 400), shown.rows(0, 400))
+        # Counts that ask for more memory than the page has: the page's own
+        # limit, where sngtool names the budget of its child.
+        folder, names = self.models_folder(test_model("invalid", "OutOfMemory.off"))
+        self.give("picked", folder, names)
+        self.assertEqual(self.browser.wait_state("conversion", ("done", "failed"), 120),
+                         "sngtool convert: cannot convert OutOfMemory.off: out of memory: reading it needs more "
+                         "than the 4096 MB the page may use")
+        self.assertEqual(self.browser.text("status"), "Showing the default scene.")
         # And the next model is converted as ever.
         folder, names = self.models_folder(cube_obj)
         self.give("picked", folder, names)
