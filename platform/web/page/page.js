@@ -66,10 +66,28 @@ function closeViewer() {
   });
 }
 
+// Whether the browser gives pages WebGL, which the viewer draws with.
+function haveWebGL() {
+  return document.createElement("canvas").getContext("webgl") !== null;
+}
+
+let starting = Promise.resolve();  // the viewer being started, one at a time
+
 // Starts a viewer on `files` ({name, bytes} or {name, failure}), read as if
-// they lay in `folder`; `label` says what they are.
-async function startViewer(folder, files, label) {
+// they lay in `folder`; `label` says what they are. Starts wait for the one
+// before them, so that only one viewer ever runs.
+function startViewer(folder, files, label) {
+  starting = starting.then(() => startViewerNow(folder, files, label));
+  return starting;
+}
+
+async function startViewerNow(folder, files, label) {
   await closeViewer();
+  if (!haveWebGL()) {
+    say(status, "failed", "sngview: this browser gives the page no WebGL, which the viewer draws with " +
+      "(it may be turned off in the browser's settings)");
+    return;
+  }
   say(status, "loading", `Starting the viewer on ${label}…`);
   let failure = null;
   const running = {
@@ -125,7 +143,7 @@ async function fetchPageFiles() {
 
 // ---- The converter -----------------------------------------------------
 
-let converting = null;  // the worker of the conversion under way
+let converting = null;  // the conversion under way: {cancel}
 
 // Time the conversion may take: what sngtool gives its importer on the
 // desktop, 2 s and 250 s a megabyte of CPU time, doubled and 10 s more.
@@ -136,21 +154,26 @@ function conversionBudget(bytes) {
 // Converts `model` with the files dropped beside it; resolves with the three
 // mesh files and the summary, or with null once the failure is shown.
 function convert(model, files) {
+  // A model given while another converts takes its place.
   if (converting !== null)
-    converting.terminate();
+    converting.cancel();
   const worker = new Worker("convertWorker.js");
-  converting = worker;
   const bytes = files.reduce((sum, file) => sum + file.size, 0);
   const budget = conversionBudget(bytes);
   progress.value = 0;
   progress.hidden = false;
   say(conversion, "converting", `Converting ${model.name}…`);
   return new Promise(resolve => {
-    const end = (state, text, result) => {
+    const stop = () => {
       clearTimeout(timer);
       worker.terminate();
-      if (converting === worker)
+      if (converting === current)
         converting = null;
+    };
+    const current = { cancel: () => { stop(); resolve(null); } };
+    converting = current;
+    const end = (state, text, result) => {
+      stop();
       progress.hidden = true;
       say(conversion, state, text);
       resolve(result);
