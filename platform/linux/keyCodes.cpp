@@ -12,6 +12,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include "platform/shared/letterCode.h"
+
 namespace platform {
 
 namespace {
@@ -24,15 +26,6 @@ char asciiLabel(const char* label)
     if (label == nullptr || label[0] <= ' ' || label[0] > '~' || label[1] != '\0')
         return 0;
     return label[0];
-}
-
-int16_t letterCode(char c)
-{
-    if (c >= 'a' && c <= 'z')
-        return static_cast<int16_t>('A' + (c - 'a'));
-    if (c >= 'A' && c <= 'Z')
-        return c;
-    return -1;
 }
 
 // The code of the US key whose base level is `c`, among the punctuation keys.

@@ -7,20 +7,18 @@
 // own way.
 #include "platform/web/keyCodes.h"
 
+#include "platform/shared/letterCode.h"
+
 namespace platform {
 
 namespace {
 
-int16_t letterCode(const char* key)
+// The letter a key types as its one character, or -1.
+int16_t typedLetter(const char* key)
 {
     if (key == nullptr || key[0] == '\0' || key[1] != '\0')
         return -1;
-    const char c = key[0];
-    if (c >= 'a' && c <= 'z')
-        return static_cast<int16_t>('A' + (c - 'a'));
-    if (c >= 'A' && c <= 'Z')
-        return c;
-    return -1;
+    return letterCode(key[0]);
 }
 
 // Firefox's codes for the semicolon, equals and minus keys.
@@ -38,7 +36,7 @@ unsigned windowsPunctuation(unsigned keyCode)
 
 int16_t virtualKeyFromBrowser(const char* key, unsigned keyCode)
 {
-    const int16_t letter = letterCode(key);
+    const int16_t letter = typedLetter(key);
     if (letter >= 0)
         return letter;
     keyCode = windowsPunctuation(keyCode);

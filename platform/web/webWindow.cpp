@@ -75,16 +75,9 @@ public:
         return true;
     }
 
-    // The context belongs to the canvas; its handle is the window.
+    // The canvas's one WebGL context, current from its making to the end.
     ContextHandle createContext() override { return window_; }
-
-    bool makeCurrent(ContextHandle context) override
-    {
-        if (context != nullptr && context != window_)
-            return false;
-        glfwMakeContextCurrent(static_cast<GLFWwindow*>(context));
-        return true;
-    }
+    bool makeCurrent(ContextHandle context) override { return context == nullptr || context == window_; }
 
     void deleteContext(ContextHandle) override {}
 
