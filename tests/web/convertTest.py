@@ -16,7 +16,7 @@ from pageHarness import MESH_FILES, PageCase, cannot_run, main
 
 import overlayText
 import sceneGeometry as geo
-from x11Session import X11Session, wait_until
+from x11Session import wait_until
 
 TEST_MODELS = "/usr/share/assimp/models"  # Debian's assimp-testmodels
 
@@ -92,11 +92,11 @@ def native_conversion(model_folder, model):
 
 
 class Conversions(PageCase):
+    x_session = True
+
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.session = X11Session().__enter__()
-        cls.addClassCleanup(cls.session.close)
         cls.glyphs = overlayText.Glyphs(cls.session)
 
     def start_page(self):

@@ -6,7 +6,7 @@ import os
 
 from pageHarness import CANVAS_SIZE, cannot_run
 from viewerRun import Viewer
-from x11Session import X11Session, wait_until
+from x11Session import wait_until
 
 
 class DesktopViewer:
@@ -29,6 +29,3 @@ class DesktopViewer:
     def stop(self):
         self.viewer.stop()
 
-
-def desktop_session():
-    return X11Session()

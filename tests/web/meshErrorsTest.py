@@ -9,19 +9,18 @@ import os
 from pageHarness import MESH_FILES, PageCase, cannot_run, main
 
 from viewerRun import Viewer
-from x11Session import X11Session
 
 TRIANGLE = {"Vertices.sng": bytes(36), "Normals.sng": bytes(36), "Colors.sng": bytes(48)}
 
 
 class MeshErrors(PageCase):
+    x_session = True
+
     @classmethod
     def setUpClass(cls):
-        super().setUpClass()
         if not os.access(os.environ.get("SNGVIEW", ""), os.X_OK):
             cannot_run("SNGVIEW must name the desktop sngview")
-        cls.session = X11Session().__enter__()
-        cls.addClassCleanup(cls.session.close)
+        super().setUpClass()
 
     def desktop_line(self, files):
         """The desktop viewer's one line for a folder of `files`, and that folder."""

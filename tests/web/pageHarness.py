@@ -21,7 +21,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 import pngImage  # noqa: E402
-from x11Session import E2eError, wait_until  # noqa: E402
+from x11Session import E2eError, X11Session, wait_until  # noqa: E402
 
 SKIPPED = 77
 PAGE_FILES = ("index.html", "page.js", "sngview.js", "sngview.wasm", "convertWorker.js", "sngconvert.js",
@@ -203,10 +203,14 @@ class Browser:
 
 
 class PageCase(unittest.TestCase):
-    """Cases of one file share a browser; each opens its own page folder."""
+    """Cases of one file share a browser, and with `x_session` an X server
+    with openbox (for the desktop viewer and the 9x15 glyphs of its font
+    server); each case opens its own page folder."""
 
     browser = None
+    session = None
     language = "en-US"
+    x_session = False
 
     @classmethod
     def setUpClass(cls):
@@ -217,6 +221,9 @@ class PageCase(unittest.TestCase):
         os.makedirs(cls.downloads)
         cls.browser = Browser(cls.downloads, cls.language)
         cls.addClassCleanup(cls.browser.close)
+        if cls.x_session:
+            cls.session = X11Session().__enter__()
+            cls.addClassCleanup(cls.session.close)
 
     def page_folder(self):
         return PageFolder(self.scratch)

@@ -13,7 +13,7 @@ import overlayText
 import sceneGeometry as geo
 from desktopPicture import DesktopViewer
 from viewerRun import OVERLAY_BAND
-from x11Session import X11Session, wait_until
+from x11Session import wait_until
 
 
 def differences(page, desktop, rows):
@@ -31,11 +31,7 @@ def keep(image, name):
 
 
 class DesktopCase(PageCase):
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.session = X11Session().__enter__()
-        cls.addClassCleanup(cls.session.close)
+    x_session = True
 
     def desktop(self, write_fixture):
         viewer = DesktopViewer(self.session, write_fixture)
