@@ -115,22 +115,30 @@ class WebBench:
             server.close()
 
     def conversion(self, browser):
+        """The page's one thread against sngtool on all cores and on one."""
         sngtool = os.path.join(self.bench.build, "tools", "sngtool", "sngtool")
         out = os.path.join(self.scratch, "converted")
         os.makedirs(out, exist_ok=True)
+        one_core = str(min(os.sched_getaffinity(0)))
+        commands = {"sngtool convert": [sngtool, "convert", "MODEL", out],
+                    "sngtool convert on one core": ["taskset", "-c", one_core, sngtool, "convert", "MODEL", out]}
         for label, model in self.bench.conversion_models():
-            times = {"page": [], "sngtool": []}
+            times = {"page": [], **{name: [] for name in commands}}
             for _ in range(self.bench.conversion_rounds):
-                for side in random.sample(list(times), 2):
+                for side in random.sample(list(times), len(times)):
                     if side == "page":
                         times["page"].append(self.page_conversion(browser, model))
                     else:
-                        times["sngtool"].append(self.bench.run_measured([sngtool, "convert", model, out])[0])
-            page, native = statistics.median(times["page"]), statistics.median(times["sngtool"])
-            log(f"web conversion {label}: page {page:.2f} s, sngtool {native:.2f} s")
-            ratios = [p / n for p, n in zip(times["page"], times["sngtool"])]
-            self.bench.rows.append(("page conversion", label, "", "page (file to mesh) / sngtool convert",
-                                    f"{page:.2f} s", f"{native:.2f} s", spread(ratios), "", ""))
+                        command = [model if word == "MODEL" else word for word in commands[side]]
+                        times[side].append(self.bench.run_measured(command)[0])
+            page = statistics.median(times["page"])
+            log(f"web conversion {label}: " + ", ".join(f"{name} {statistics.median(t):.2f} s"
+                                                         for name, t in times.items()))
+            for name in commands:
+                ratios = [p / n for p, n in zip(times["page"], times[name])]
+                self.bench.rows.append(("page conversion", label, "", f"page (file to mesh) / {name}",
+                                        f"{page:.2f} s", f"{statistics.median(times[name]):.2f} s",
+                                        spread(ratios), "", ""))
 
     def run(self):
         browser = None
