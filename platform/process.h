@@ -14,7 +14,7 @@ namespace platform {
 
 // The program's arguments, argv[0] first, as UTF-8 (Windows hands main them
 // in the ANSI code page: they are taken from the wide command line there,
-// and the console is set to show UTF-8).
+// and the console is set to show UTF-8 until the program ends).
 std::vector<std::string> toolArguments(int argc, char** argv);
 
 // The file name of the program `name` on this system: "sngview.exe" on

@@ -8,6 +8,7 @@
 #include <sddl.h>
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -17,10 +18,39 @@
 
 namespace platform {
 
+namespace {
+
+// The console's output code page before this program set UTF-8; 0 while it
+// is unchanged. The code page is the console's, shared with the shell the
+// user goes back to.
+UINT usersCodePage = 0;
+
+void restoreCodePage()
+{
+    if (usersCodePage != 0)
+        SetConsoleOutputCP(usersCodePage);
+}
+
+// Called for Ctrl+C and Ctrl+Break that no handler registered later takes:
+// the default one ends the program without running its exit handlers.
+BOOL WINAPI restoreCodePageBeforeEnding(DWORD)
+{
+    restoreCodePage();
+    return FALSE;
+}
+
+}  // namespace
+
 std::vector<std::string> toolArguments(int argc, char** argv)
 {
-    // What the console shows of our UTF-8 output is UTF-8 too.
-    SetConsoleOutputCP(CP_UTF8);
+    // What the console shows of our UTF-8 output is UTF-8 too, until the
+    // program ends.
+    const UINT codePage = GetConsoleOutputCP();
+    if (codePage != 0 && codePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+        usersCodePage = codePage;
+        std::atexit(restoreCodePage);
+        SetConsoleCtrlHandler(restoreCodePageBeforeEnding, TRUE);
+    }
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr)
@@ -119,8 +149,10 @@ HeldInterruptions::HeldInterruptions() : saved_(std::make_unique<Saved>())
 HeldInterruptions::~HeldInterruptions()
 {
     SetConsoleCtrlHandler(holdEvent, FALSE);
-    if (takeArrived() != 0)
+    if (takeArrived() != 0) {
+        restoreCodePage();
         ExitProcess(STATUS_CONTROL_C_EXIT);
+    }
 }
 
 int HeldInterruptions::takeArrived()
