@@ -23,6 +23,11 @@ frmMain::frmMain(platform::Window& window, platform::Clock& clockSource, std::st
     window_.setEventHandler(this);
 }
 
+frmMain::~frmMain()
+{
+    window_.setEventHandler(nullptr);
+}
+
 void frmMain::load()
 {
     if (exitRequested)

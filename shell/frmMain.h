@@ -18,6 +18,11 @@ public:
     // The window and clocks are the host's; `meshFolder` is where the three
     // mesh files are read from (the program's own folder).
     frmMain(platform::Window& window, platform::Clock& clockSource, std::string meshFolder);
+    // The window outlives the form (a startup error is reported over it),
+    // and calls it no more.
+    ~frmMain();
+    frmMain(const frmMain&) = delete;
+    frmMain& operator=(const frmMain&) = delete;
 
     // Load event: startup, the frame loop and shutdown. Ends by asking the
     // host to terminate with status 0. Throws platform::StartupError when

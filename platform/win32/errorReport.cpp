@@ -1,12 +1,34 @@
 // A startup failure reaches the user on stderr when the program has one
 // (started from a console, with its output redirected, or by a test), else in
-// a message box: a program started from the desktop has no console.
+// a message box: a program started from the desktop has no console. The box
+// belongs to the window already shown, so that window cannot cover it.
 #include <windows.h>
 
 #include "platform/platform.h"
 #include "platform/win32/wideText.h"
 
 namespace platform {
+
+namespace {
+
+BOOL CALLBACK takeVisibleWindow(HWND window, LPARAM found)
+{
+    if (!IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// The window the program already shows, if any: the box it owns stays above
+// it, and it takes no input while the box is up.
+HWND shownWindow()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), takeVisibleWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+}  // namespace
 
 void reportError(const std::string& line)
 {
@@ -23,7 +45,7 @@ void reportError(const std::string& line)
         }
         return;
     }
-    MessageBoxW(nullptr, toWide(line).c_str(), L"sngview", MB_OK | MB_ICONERROR);
+    MessageBoxW(shownWindow(), toWide(line).c_str(), L"sngview", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace platform

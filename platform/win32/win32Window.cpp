@@ -134,6 +134,9 @@ private:
             SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
         }
         auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        // Without a handler (none yet, or the form has gone and a startup
+        // error is up), a plain window: a close destroys it, and with it the
+        // error box it owns.
         if (self == nullptr || self->handler_ == nullptr)
             return DefWindowProcW(window, message, wParam, lParam);
         return self->handle(window, message, wParam, lParam);

@@ -1,0 +1,53 @@
+// Messages of the programs started from the desktop, where no console shows
+// them: the viewer's startup error box belongs to the viewer's window (which
+// cannot cover it then), and closing that window ends the viewer.
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/wideText.h"
+#include "tests/support/tempFolder.h"
+#include "tests/windows/programRun.h"
+
+namespace {
+
+constexpr DWORD kWait = 30000;  // ms; Wine starts a program in about a second
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(std::filesystem::u8path(path), std::ios::binary) << bytes;
+}
+
+std::string text(HWND box)
+{
+    return platform::toUtf8(messageBoxText(box));
+}
+
+TEST(ViewerStartupError, TheBoxBelongsToTheWindowAndClosingTheWindowEndsTheViewer)
+{
+    // A copy of the viewer beside a mesh without its normals.
+    TempFolder folder;
+    const std::wstring viewer = platform::toWide(folder / "sngview.exe");
+    ASSERT_TRUE(CopyFileW(builtProgram("sngview.exe").c_str(), viewer.c_str(), FALSE));
+    writeFile(folder / "Vertices.sng", std::string(36, '\0'));
+    writeFile(folder / "Colors.sng", std::string(48, '\0'));
+
+    ProgramRun run(viewer, {}, 0, true);
+    const HWND box = run.waitForWindow(L"#32770", L"sngview", kWait);
+    ASSERT_NE(box, nullptr) << "no error box (status " << run.waitForExit(0) << ")";
+    EXPECT_NE(text(box).find("Normals.sng"), std::string::npos) << text(box);
+    const HWND window = run.waitForWindow(L"sngview", nullptr, 0);
+    ASSERT_NE(window, nullptr) << "the window was not shown before the mesh was read";
+    EXPECT_EQ(GetWindow(box, GW_OWNER), window) << "a box of no window: the viewer's window can cover it";
+    EXPECT_FALSE(IsWindowEnabled(window)) << "the window takes input while its box is up";
+
+    // As the taskbar's Close and sngtool view's Ctrl+C close it.
+    ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
+    EXPECT_EQ(run.waitForExit(kWait), 1u) << "the viewer stays with its box after its window was closed";
+}
+
+}  // namespace
