@@ -82,6 +82,14 @@ void readyHeap(size_t bytes);
 // True when stderr is a terminal (a progress bar is wanted).
 bool stderrIsTerminal();
 
+// A console program started from the desktop (Explorer on Windows) runs in
+// a console window made for it, which closes when it ends: what it writes
+// there vanishes unread. There this hides that console, shows `text` in a
+// message box titled `title` (with the error icon when `isError`), waits
+// until it is closed and returns true. Elsewhere, and always on Linux, it
+// shows nothing and returns false.
+bool showInBoxIfConsoleCloses(const std::string& title, const std::string& text, bool isError);
+
 // ---- Confined children ----------------------------------------------------
 // Work on untrusted input (reading a downloaded model) runs in a child
 // process that can read only the files its parent hands it, write only back

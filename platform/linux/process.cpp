@@ -186,6 +186,13 @@ bool stderrIsTerminal()
     return ::isatty(STDERR_FILENO) == 1;
 }
 
+bool showInBoxIfConsoleCloses(const std::string&, const std::string&, bool)
+{
+    // No console is made for a program here: one started in a terminal
+    // leaves it open.
+    return false;
+}
+
 void returnLargeBlocksWhenFreed()
 {
     // A fixed threshold turns glibc's moving one off.

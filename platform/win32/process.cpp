@@ -261,4 +261,23 @@ bool stderrIsTerminal()
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
+bool showInBoxIfConsoleCloses(const std::string& title, const std::string& text, bool isError)
+{
+    // A console made for this program alone, shown in a window of its own.
+    // Started from a console, the shell shares it; Wine gives a program
+    // started on a terminal a console of its own, drawn there, with a
+    // hidden window.
+    DWORD processes[2];
+    const HWND console = GetConsoleWindow();
+    if (GetConsoleProcessList(processes, 2) != 1 || console == nullptr || !IsWindowVisible(console))
+        return false;
+    ShowWindow(console, SW_HIDE);
+    std::string shown = text;
+    while (!shown.empty() && shown.back() == '\n')
+        shown.pop_back();
+    MessageBoxW(nullptr, toWide(shown).c_str(), toWide(title).c_str(),
+                MB_OK | MB_SETFOREGROUND | (isError ? MB_ICONERROR : MB_ICONINFORMATION));
+    return true;
+}
+
 }  // namespace platform

@@ -327,6 +327,26 @@ TEST_F(InstalledView, TakesTheConversionOptions)
     EXPECT_TRUE(folderEntries(temporary.path()).empty());
 }
 
+// What a desktop runs to open a model with sngtool: its path first, alone
+// or with options. A name that is neither a command nor a file, or a
+// folder, stays an unknown command.
+TEST_F(InstalledView, AModelFileNamedFirstIsViewed)
+{
+    installStandIn(5);
+    const ToolRun run = view({kModel, "--flat"});
+    EXPECT_EQ(run.status, 5) << run.err;
+    const std::vector<std::string> lines = recordLines();
+    ASSERT_EQ(lines.size(), 6u) << readBytes(record);
+    EXPECT_EQ(lines[5], std::to_string(12 * 3 * 12)) << "the cube's 12 triangles";
+    EXPECT_TRUE(folderEntries(temporary.path()).empty());
+
+    for (const std::string& notAModel : {scratch / "no such model.ply", scratch.path()}) {
+        const ToolRun unknown = view({notAModel});
+        EXPECT_EQ(unknown.status, 2) << notAModel;
+        EXPECT_EQ(unknown.err.rfind("sngtool: unknown command '" + notAModel + "'", 0), 0u) << unknown.err;
+    }
+}
+
 TEST_F(InstalledView, AFailedConversionRunsNoViewerAndLeavesNothing)
 {
     installStandIn(0);

@@ -1,6 +1,9 @@
 // Messages of the programs started from the desktop, where no console shows
 // them: the viewer's startup error box belongs to the viewer's window (which
-// cannot cover it then), and closing that window ends the viewer.
+// cannot cover it then), and closing that window ends the viewer; sngtool
+// started with a console of its own, which closes when it ends (as Explorer
+// starts it, also to open a model with it), shows its usage and its errors
+// in a box, and started from a console writes them there as before.
 #include <windows.h>
 
 #include <filesystem>
@@ -48,6 +51,48 @@ TEST(ViewerStartupError, TheBoxBelongsToTheWindowAndClosingTheWindowEndsTheViewe
     // As the taskbar's Close and sngtool view's Ctrl+C close it.
     ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
     EXPECT_EQ(run.waitForExit(kWait), 1u) << "the viewer stays with its box after its window was closed";
+}
+
+const std::wstring sngtool = builtProgram("tools/sngtool/sngtool.exe");
+
+// Clicks OK and returns the program's status.
+DWORD acknowledge(HWND box, ProgramRun& run)
+{
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return run.waitForExit(kWait);
+}
+
+TEST(SngtoolFromTheDesktop, ShowsItsUsageInABox)
+{
+    ProgramRun run(sngtool, {}, CREATE_NEW_CONSOLE, false);
+    const HWND box = run.waitForWindow(L"#32770", L"sngtool", kWait);
+    ASSERT_NE(box, nullptr) << "no box (status " << run.waitForExit(0) << ")";
+    EXPECT_EQ(text(box).rfind("usage: sngtool COMMAND [ARGUMENTS]\n", 0), 0u) << text(box);
+    EXPECT_NE(text(box).find("sngtool view MODEL"), std::string::npos) << text(box);
+    EXPECT_EQ(acknowledge(box, run), 2u);
+}
+
+TEST(SngtoolFromTheDesktop, ShowsWhyAModelOpenedWithItCannotBeViewed)
+{
+    // A model named alone is viewed: here it cannot be converted.
+    TempFolder folder;
+    writeFile(folder / "brökèn model.ply", "not a model\n");
+    ProgramRun run(sngtool, {platform::toWide(folder / "brökèn model.ply")}, CREATE_NEW_CONSOLE, false);
+    const HWND box = run.waitForWindow(L"#32770", L"sngtool", kWait);
+    ASSERT_NE(box, nullptr) << "no box (status " << run.waitForExit(0) << ")";
+    EXPECT_EQ(text(box).rfind("sngtool view: cannot convert ", 0), 0u) << text(box);
+    EXPECT_NE(text(box).find("brökèn model.ply"), std::string::npos) << text(box);
+    EXPECT_EQ(acknowledge(box, run), 1u);
+}
+
+TEST(SngtoolFromAConsole, WritesItsUsageThereAndShowsNoBox)
+{
+    ASSERT_TRUE(makeOwnConsole());
+    ProgramRun run(sngtool, {}, 0, false);
+    const DWORD status = run.waitForExit(kWait);
+    EXPECT_EQ(run.waitForWindow(L"#32770", L"sngtool", 0), nullptr) << "a box on a console";
+    EXPECT_EQ(status, 2u);
+    EXPECT_EQ(run.stderrText().rfind("usage: sngtool COMMAND [ARGUMENTS]", 0), 0u) << run.stderrText();
 }
 
 }  // namespace

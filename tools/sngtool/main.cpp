@@ -1,25 +1,51 @@
 // sngtool: makes, converts and inspects the viewer's mesh files. Usage on
 // --help (stdout, status 0) and on bad arguments (stderr, status 2); errors
-// as one line on stderr with status 1.
+// as one line on stderr with status 1. A model file named first is viewed,
+// as when one is opened with sngtool from the desktop.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/process.h"
 #include "tools/sngtool/commands.h"
 #include "tools/sngtool/convert/importScene.h"
 #include "tools/sngtool/shared/toolError.h"
+#include "tools/sngtool/shared/utf8Path.h"
 
 namespace {
 
-void printUsage(std::FILE* out)
+std::string usage()
 {
-    std::fprintf(out, "usage: sngtool COMMAND [ARGUMENTS]\n\n"
-                      "Makes, converts and inspects the mesh files of the sngview viewer\n"
-                      "(Vertices.sng, Normals.sng, Colors.sng).\n\ncommands:\n");
+    std::string text = "usage: sngtool COMMAND [ARGUMENTS]\n\n"
+                       "Makes, converts and inspects the mesh files of the sngview viewer\n"
+                       "(Vertices.sng, Normals.sng, Colors.sng).\n\ncommands:\n";
     for (const Command& command : commands())
-        std::fprintf(out, "  sngtool %s\n      %s\n", command.synopsis, command.summary);
-    std::fprintf(out, "\n  sngtool --help     this text\n");
+        text += std::string("  sngtool ") + command.synopsis + "\n      " + command.summary + "\n";
+    return text + "\n  sngtool --help     this text\n";
+}
+
+// Usage and errors go to stderr; started from the desktop, whose console
+// would close before they are read, into a message box.
+void tellUser(const std::string& text, bool isError)
+{
+    if (!platform::showInBoxIfConsoleCloses("sngtool", text, isError))
+        std::fputs(text.c_str(), stderr);
+}
+
+const Command* findCommand(const std::string& name)
+{
+    for (const Command& command : commands())
+        if (name == command.name)
+            return &command;
+    return nullptr;
+}
+
+bool isFile(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(utf8Path(path), error);
 }
 
 }  // namespace
@@ -37,27 +63,31 @@ int main(int argc, char** argv)
     if (childStatus >= 0)
         return childStatus;
     if (arguments.size() < 2) {
-        printUsage(stderr);
+        tellUser(usage(), false);
         return 2;
     }
     const std::string& name = arguments[1];
     if (name == "--help" || name == "-h" || name == "help") {
-        printUsage(stdout);
+        std::fputs(usage().c_str(), stdout);
         return 0;
     }
-    for (const Command& command : commands()) {
-        if (name != command.name)
-            continue;
-        try {
-            return command.run(Arguments(arguments.begin() + 2, arguments.end()));
-        } catch (const ToolError& error) {
-            std::fprintf(stderr, "sngtool %s: %s\n", command.name, error.what());
-            if (error.status == 2)
-                std::fprintf(stderr, "usage: sngtool %s\n", command.synopsis);
-            return error.status;
-        }
+    const Command* command = findCommand(name);
+    Arguments rest(arguments.begin() + 2, arguments.end());
+    if (command == nullptr && isFile(name)) {
+        command = findCommand("view");
+        rest.assign(arguments.begin() + 1, arguments.end());
     }
-    std::fprintf(stderr, "sngtool: unknown command '%s'\n\n", name.c_str());
-    printUsage(stderr);
-    return 2;
+    if (command == nullptr) {
+        tellUser("sngtool: unknown command '" + name + "'\n\n" + usage(), true);
+        return 2;
+    }
+    try {
+        return command->run(rest);
+    } catch (const ToolError& error) {
+        std::string message = std::string("sngtool ") + command->name + ": " + error.what() + "\n";
+        if (error.status == 2)
+            message += std::string("usage: sngtool ") + command->synopsis + "\n";
+        tellUser(message, true);
+        return error.status;
+    }
 }
