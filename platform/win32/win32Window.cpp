@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/win32/resourceIds.h"
 #include "platform/win32/wideText.h"
 
 namespace platform {
@@ -16,6 +17,14 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"sngview";
 constexpr size_t kKeyCodes = 256;  // virtual-key codes are 0 to 255
+
+// The program's own icon (packaging/windows/) at `size` pixels; null when
+// the program has none.
+HICON programIcon(HINSTANCE instance, int size)
+{
+    return static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(SNGVIEW_ICON_ID), IMAGE_ICON, size, size, LR_SHARED));
+}
 
 PIXELFORMATDESCRIPTOR win32Descriptor(const PixelFormatDescriptor& pfd)
 {
@@ -47,7 +56,10 @@ public:
         windowClass.style = CS_OWNDC;  // one device context for the window's whole life
         windowClass.lpfnWndProc = windowProcedure;
         windowClass.hInstance = instance;
-        windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+        windowClass.hIcon = programIcon(instance, GetSystemMetrics(SM_CXICON));
+        windowClass.hIconSm = programIcon(instance, GetSystemMetrics(SM_CXSMICON));
+        if (windowClass.hIcon == nullptr)  // a program without the icon (a test)
+            windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
         windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         windowClass.lpszClassName = kWindowClass;
         if (RegisterClassExW(&windowClass) == 0)

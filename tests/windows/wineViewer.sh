@@ -60,3 +60,29 @@ viewer_runs_until_esc() {
   press_esc
   expect_end 0
 }
+
+# expect_program_icon SVG: the window started by start_viewer shows the
+# program's icon, made from SVG: Wine hands the window class's icons to X
+# (_NET_WM_ICON, ARGB), and near the top of each lies the colour of the
+# SVG's first rectangle, its background, where Windows' generic icon has
+# none.
+expect_program_icon() {
+  xprop -id "$window" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON |
+    python3 -c '
+import re, sys
+background = int(re.search(r"<rect [^>]*fill=\"#([0-9a-fA-F]{6})\"", open(sys.argv[1]).read()).group(1), 16)
+text = sys.stdin.read()
+if "=" not in text:
+    sys.exit("the window has no icon")
+values = [int(v) for v in text.split("=", 1)[1].replace(",", " ").split()]
+sizes = []
+while values:
+    width, height, pixels = values[0], values[1], values[2:2 + values[0] * values[1]]
+    values = values[2 + width * height:]
+    sizes.append(width)
+    pixel = pixels[(height // 8) * width + width // 2]
+    if pixel != 0xFF000000 | background:
+        sys.exit(f"the {width} px icon shows {pixel:#010x} where the SVG has {background:#08x}")
+print("icons of", sizes, "px from the program")
+' "$1" || fail "the window does not show the program's icon"
+}

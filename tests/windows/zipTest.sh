@@ -2,8 +2,8 @@
 # tests/windows/zipTest.sh BUILD_DIR: makes the Windows zip from the build
 # tree, checks what it holds, unpacks it into a folder whose name has spaces
 # and non-ASCII letters, and runs the unpacked sngview.exe under Wine (in the
-# session scripts/wineSession hands on) to its window and out with Esc,
-# status 0. It runs its own Xvfb server, so that no other test can take the
+# session scripts/wineSession hands on) to its window, which shows the
+# program's icon, and out with Esc, status 0. It runs its own Xvfb server, so that no other test can take the
 # keyboard focus from the viewer.
 set -euo pipefail
 build=$(realpath "$1")
@@ -30,5 +30,8 @@ for scene in Vertices.sng Normals.sng Colors.sng; do
   cmp -s "$unpacked/$scene" "$build/$scene" || fail "$scene in the zip differs from the build's"
 done
 
-viewer_runs_until_esc "$unpacked/sngview.exe"
+start_viewer "$unpacked/sngview.exe"
+expect_program_icon "$(dirname "$0")/../../packaging/sngview.svg"
+press_esc
+expect_end 0
 echo "zip checks passed: $(basename "$zip")"
