@@ -1,7 +1,8 @@
 # The Windows install: one folder with sngview.exe, the default scene beside
-# it (the viewer reads the folder of its executable), sngtool.exe and a short
-# README.txt. CPack packs it two ways:
-# - the zip sngview-VERSION-win64.zip, viewer, scene and README in one folder;
+# it (the viewer reads the folder of its executable), sngtool.exe, a short
+# README.txt, LICENSE.txt and THIRD-PARTY-NOTICES.txt. CPack packs it two
+# ways:
+# - the zip sngview-VERSION-win64.zip, all of it in one folder;
 # - the installer sngview-VERSION-win64-setup.exe (NSIS), which puts the
 #   folder into Program Files\sngview, adds a Start-menu entry for the viewer
 #   and an uninstaller listed in Apps & features, and offers to put the
@@ -13,7 +14,9 @@ install(FILES
   $<TARGET_FILE_DIR:sngview>/Colors.sng
   DESTINATION . COMPONENT viewer)
 configure_file(packaging/README-windows.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION . COMPONENT viewer)
+include(cmake/thirdPartyNotices.cmake)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${SNGVIEW_LICENSE_TEXT} ${SNGVIEW_NOTICES}
+  DESTINATION . COMPONENT viewer)
 if(SNGVIEW_BUILD_TOOLS)
   install(TARGETS sngtool RUNTIME DESTINATION . COMPONENT tools)
 endif()
@@ -36,6 +39,8 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY sngview)
 set(CPACK_PACKAGE_EXECUTABLES sngview sngview)
 set(CPACK_NSIS_PACKAGE_NAME sngview)
 set(CPACK_NSIS_DISPLAY_NAME sngview)
+# Ours and the libraries' licences, for reading: nothing to agree to.
+set(CPACK_RESOURCE_FILE_LICENSE ${SNGVIEW_LICENCE_PAGE})
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_INSTALLED_ICON_NAME sngview.exe)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # tests/windows/zipTest.sh BUILD_DIR: makes the Windows zip from the build
-# tree, checks what it holds, unpacks it into a folder whose name has spaces
-# and non-ASCII letters, and runs the unpacked sngview.exe under Wine (in the
-# session scripts/wineSession hands on) to its window, which shows the
-# program's icon, and out with Esc, status 0. It runs its own Xvfb server, so that no other test can take the
-# keyboard focus from the viewer.
+# tree, checks what it holds (the viewer, its scene, the licence and the
+# notices), unpacks it into a folder whose name has spaces and non-ASCII
+# letters, and runs the unpacked sngview.exe under Wine (in the session
+# scripts/wineSession hands on) to its window, which shows the program's
+# icon, and out with Esc, status 0. It runs its own Xvfb server, so that no
+# other test can take the keyboard focus from the viewer.
 set -euo pipefail
 build=$(realpath "$1")
 : "${WINE:?run inside scripts/wineSession}"
@@ -16,7 +17,8 @@ cpack -G ZIP -B "$work/pkg" --config "$build/CPackConfig.cmake" >"$work/cpack.lo
 zip=$(ls "$work"/pkg/sngview-*-win64.zip)
 top=$(basename "$zip" .zip)
 listing=$(python3 -c 'import sys, zipfile; print("\n".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "$zip")
-expected=$(printf '%s\n' "$top/Colors.sng" "$top/Normals.sng" "$top/README.txt" "$top/Vertices.sng" "$top/sngview.exe")
+expected=$(printf '%s\n' "$top/Colors.sng" "$top/LICENSE.txt" "$top/Normals.sng" "$top/README.txt" \
+  "$top/THIRD-PARTY-NOTICES.txt" "$top/Vertices.sng" "$top/sngview.exe")
 [ "$listing" = "$expected" ] || fail "the zip holds
 $listing
 instead of
@@ -26,9 +28,11 @@ folder="$work/Program Files (sngview) ünïcødé"
 mkdir -p "$folder"
 python3 -m zipfile -e "$zip" "$folder"
 unpacked="$folder/$top"
-for scene in Vertices.sng Normals.sng Colors.sng; do
-  cmp -s "$unpacked/$scene" "$build/$scene" || fail "$scene in the zip differs from the build's"
+for file in Vertices.sng Normals.sng Colors.sng THIRD-PARTY-NOTICES.txt; do
+  cmp -s "$unpacked/$file" "$build/$file" || fail "$file in the zip differs from the build's"
 done
+cmp -s <(sed '1s/^\xef\xbb\xbf//' "$unpacked/LICENSE.txt" | tr -d '\r') "$(dirname "$0")/../../LICENSE" ||
+  fail "LICENSE.txt in the zip is not the project's LICENSE"
 
 start_viewer "$unpacked/sngview.exe"
 expect_program_icon "$(dirname "$0")/../../packaging/sngview.svg"
