@@ -1,8 +1,6 @@
-# Read by cpack for each generator. The zip stays the viewer alone in a
-# folder of its own; the installer holds sngtool too and installs its files
-# straight into its folder.
+# Read by cpack for each generator. The zip holds everything in a folder of
+# its own; the installer installs its files straight into its folder.
 if(CPACK_GENERATOR STREQUAL "ZIP")
-  set(CPACK_COMPONENTS_ALL viewer)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
