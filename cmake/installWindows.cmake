@@ -39,7 +39,7 @@ set(CPACK_COMPONENT_VIEWER_DESCRIPTION "The viewer, sngview.exe, with its defaul
 set(CPACK_COMPONENT_VIEWER_REQUIRED ON)
 set(CPACK_COMPONENT_TOOLS_DISPLAY_NAME "sngtool converter")
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION
-  "sngtool.exe, which converts models (OBJ, PLY, STL, glTF and more) for the viewer and opens them in it.")
+  "sngtool.exe, which converts models (OBJ, PLY, STL, glTF and more) for the viewer and opens them in it; Explorer's Open with offers it for model files.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY sngview)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY sngview)
 set(CPACK_PACKAGE_EXECUTABLES sngview sngview)
@@ -52,12 +52,20 @@ set(CPACK_NSIS_MUI_FINISHPAGE_RUN sngview.exe)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # Ours and the libraries' licences, for reading: nothing to agree to.
 set(CPACK_RESOURCE_FILE_LICENSE ${SNGVIEW_LICENCE_PAGE})
-# Version information and the rest of the uninstall entry:
+# Version information, "Open with", and the rest of the uninstall entry:
 # packaging/windows/installer.nsh, with what it needs to know from here.
+include(cmake/modelTypes.cmake)
 set(nsis_defines "!define SNGVIEW_VERSION_QUAD ${PROJECT_VERSION}.0\n")
 string(APPEND nsis_defines "!define SNGVIEW_COPYRIGHT \"${SNGVIEW_COPYRIGHT}\"\n")
+string(APPEND nsis_defines "!macro sngviewForEachModelType MACRO\n")
+foreach(type ${SNGVIEW_MODEL_TYPES})
+  string(REGEX REPLACE "[|].*" "" extension "${type}")
+  string(APPEND nsis_defines "  !insertmacro \${MACRO} .${extension}\n")
+endforeach()
+string(APPEND nsis_defines "!macroend\n")
 file(WRITE ${PROJECT_BINARY_DIR}/nsisTemplate/sngviewDefines.nsh "${nsis_defines}")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!insertmacro sngviewInstallExtras")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!insertmacro sngviewUninstallExtras")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_INSTALLED_ICON_NAME sngview.exe)

@@ -5,9 +5,11 @@
 # - reads its version information and icon as Windows does;
 # - installs it silently (/S) and checks what it put where (Program
 #   Files\sngview with the licence and notices, the Start-menu entry, the
-#   uninstall entry with its version, size, place and quiet uninstall);
-#   starts the installed viewer to its window and out with Esc; runs the
-#   installed sngtool.exe info on the installed scene;
+#   uninstall entry with its version, size, place and quiet uninstall), the
+#   "Open with" entries of the model types, none taking a type's default
+#   program away; opens a model through the registered command to the
+#   viewer's window; starts the installed viewer to its window and out with
+#   Esc; runs the installed sngtool.exe info on the installed scene;
 # - uninstalls silently and finds nothing it installed, and the registry as
 #   it was before;
 # - runs it again as a user clicks through it, putting its folder on the
@@ -64,8 +66,11 @@ done
 programs="$WINEPREFIX/drive_c/Program Files"
 folder="$programs/sngview"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\sngview'
+classes='HKLM\Software\Classes'
 start_menu() { find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/sngview*' 2>/dev/null; }
 [ ! -e "$folder" ] && [ -z "$(start_menu)" ] || fail "sngview is installed before the test installs it"
+# Another program owns .stl files; sngview is only to be offered beside it.
+"$WINE" reg add "$classes\\.stl" /ve /d other.stl /f >/dev/null 2>&1 || fail "cannot register .stl"
 registry_state >"$work/before.reg"
 
 "$WINE" "$installer" /S >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "the silent install failed"; }
@@ -94,6 +99,24 @@ on_disk=$(du -sk "$folder" | cut -f1)
   fail "EstimatedSize $size KB for a folder of $on_disk KB"
 "$WINE" uninstaller --list 2>/dev/null | tr -d '\r' | grep -q "|||sngview $version\$" \
   || fail "sngview $version is not among the installed programs"
+
+# "Open with" for the model types: the command, and no type's default taken.
+command=$(reg_query "$classes\\sngview.model\\shell\\open\\command" /ve | sed -n 's/^    (Default)    REG_SZ    //p')
+[ "$command" = "\"$installed\\sngtool.exe\" view \"%1\"" ] || fail "the registered command is '$command'"
+for extension in obj ply stl glb gltf off fbx dae 3ds; do
+  reg_query "$classes\\.$extension\\OpenWithProgids" /v sngview.model >/dev/null ||
+    fail "sngview is not offered to open .$extension files"
+done
+[ "$(reg_query "$classes\\.stl" /ve | sed -n 's/^    (Default)    REG_SZ    //p')" = other.stl ] ||
+  fail "the installer took .stl files from the program that had them"
+
+# A model opened through the registered command shows in the viewer.
+model="$work/models/cube model.ply"
+mkdir -p "$(dirname "$model")"
+cp /usr/share/assimp/models/PLY/cube.ply "$model"
+start_viewer "$helpers/open_with.exe" sngview.model "$(windows_path "$model")"
+press_esc
+expect_end 0
 
 viewer_runs_until_esc 'C:\Program Files\sngview\sngview.exe'
 
