@@ -1,7 +1,8 @@
 # A self-contained install: the viewer and its default scene together in
 # lib/sngview (the viewer reads the folder of its real executable), started
-# through a bin/sngview symlink; sngtool with a man page made from --help; a
-# desktop entry with an icon. CPack turns the same install into a .deb.
+# through a bin/sngview symlink; sngtool; man pages for both (sngtool's made
+# from --help); a desktop entry with an icon; the copyright file and
+# changelog. CPack turns the same install into a .deb.
 set(SNGVIEW_INSTALL_DIR lib/sngview)
 
 install(TARGETS sngview RUNTIME DESTINATION ${SNGVIEW_INSTALL_DIR})
@@ -18,26 +19,57 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bin-link/sngview DESTINATION bin)
 install(FILES packaging/sngview.desktop DESTINATION share/applications)
 install(FILES packaging/sngview.svg DESTINATION share/icons/hicolor/scalable/apps)
 
+# The package's copyright file, changelog and man pages, compressed as
+# Debian wants them (gzip -9n: no name or time in the file).
+include(cmake/debianPackageFiles.cmake)
+install(FILES ${SNGVIEW_DEBIAN_COPYRIGHT} DESTINATION share/doc/sngview)
+find_program(GZIP gzip REQUIRED)
+set(man_pages ${CMAKE_CURRENT_BINARY_DIR}/man/sngview.1)
+configure_file(packaging/sngview.1.in ${CMAKE_CURRENT_BINARY_DIR}/man/sngview.1 @ONLY)
 if(SNGVIEW_BUILD_TOOLS)
-  install(TARGETS sngtool RUNTIME DESTINATION bin)
   find_program(HELP2MAN help2man REQUIRED)
-  set(SNGTOOL_MAN_PAGE ${CMAKE_CURRENT_BINARY_DIR}/sngtool.1)
-  add_custom_command(OUTPUT ${SNGTOOL_MAN_PAGE}
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/man/sngtool.1
     COMMAND ${HELP2MAN} --no-info --no-discard-stderr --version-string=${PROJECT_VERSION}
-            --name "make, convert and inspect sngview mesh files" --output=${SNGTOOL_MAN_PAGE} $<TARGET_FILE:sngtool>
+            --name "make, convert and inspect sngview mesh files" --output=${CMAKE_CURRENT_BINARY_DIR}/man/sngtool.1
+            $<TARGET_FILE:sngtool>
     DEPENDS sngtool
     COMMENT "Making the sngtool man page from its --help text")
-  add_custom_target(sngtool_man ALL DEPENDS ${SNGTOOL_MAN_PAGE})
-  install(FILES ${SNGTOOL_MAN_PAGE} DESTINATION share/man/man1)
+  list(APPEND man_pages ${CMAKE_CURRENT_BINARY_DIR}/man/sngtool.1)
+endif()
+set(compressed_docs)
+foreach(page ${man_pages} ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
+  get_filename_component(name ${page} NAME)
+  set(compressed ${CMAKE_CURRENT_BINARY_DIR}/compressed/${name}.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/compressed
+    COMMAND sh -c "${GZIP} -9n <\"$1\" >\"$2\"" gzip ${page} ${compressed}
+    DEPENDS ${page}
+    VERBATIM)
+  list(APPEND compressed_docs ${compressed})
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${compressed_docs})
+list(FILTER compressed_docs INCLUDE REGEX "[.]1[.]gz$")
+install(FILES ${compressed_docs} DESTINATION share/man/man1)
+# A native package's changelog is changelog.gz.
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/compressed/changelog.gz DESTINATION share/doc/sngview)
+
+if(SNGVIEW_BUILD_TOOLS)
+  install(TARGETS sngtool RUNTIME DESTINATION bin)
 endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sngview)
 set(CPACK_PACKAGE_VENDOR "sngview developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small, fast interactive 3D mesh viewer")
-set(CPACK_PACKAGE_DESCRIPTION "sngview opens one OpenGL window, loads a triangle mesh from three raw float files and lets you fly through it with the keyboard. sngtool converts common mesh formats into those files.")
+set(CPACK_PACKAGE_DESCRIPTION "sngview opens one OpenGL window, loads a triangle mesh from three raw
+float files and lets you fly through it with the keyboard, under a text
+overlay of frame rate and vertex count.
+
+sngtool converts common model formats (OBJ, PLY, STL, glTF, OFF and the
+others assimp reads) into those files, and views a model in sngview in one
+step.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "sngview developers <sngview@localhost>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "sngview developers <maintainers@sngview.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # GLFW opens libGL at run time, out of shlibdeps' sight.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the .deb from the build tree, unpacks it with dpkg -x and checks the
-# install: the layout, the desktop entry, and the unpacked viewer started
-# through its bin/ symlink from another folder, to its first frame and out
-# with Esc. It runs its own Xvfb server.
+# install: the layout, the compressed man pages, the copyright file, the
+# desktop entry, and the unpacked viewer started through its bin/ symlink
+# from another folder, to its first frame and out with Esc. It runs its own
+# Xvfb server.
 set -euo pipefail
 build=$(realpath "$1")
 . "$(dirname "$0")/../support/privateDisplay.sh"
@@ -15,44 +16,56 @@ dpkg-deb -f "$deb" Depends | grep -q libglfw3 || fail "Depends lacks the shared 
 dpkg -x "$deb" "$work/root"
 usr="$work/root/usr"
 for file in lib/sngview/sngview lib/sngview/Vertices.sng lib/sngview/Normals.sng lib/sngview/Colors.sng \
-            bin/sngtool share/man/man1/sngtool.1 share/applications/sngview.desktop \
-            share/icons/hicolor/scalable/apps/sngview.svg; do
+            bin/sngtool share/man/man1/sngtool.1.gz share/man/man1/sngview.1.gz \
+            share/doc/sngview/copyright share/doc/sngview/changelog.gz \
+            share/applications/sngview.desktop share/icons/hicolor/scalable/apps/sngview.svg; do
   [ -e "$usr/$file" ] || fail "the package lacks usr/$file"
 done
 [ -L "$usr/bin/sngview" ] || fail "usr/bin/sngview is not a symlink"
+for page in sngtool sngview; do
+  zcat "$usr/share/man/man1/$page.1.gz" | grep -q "^\.TH \"\?${page^^}\"\? \"\?1" || fail "$page.1.gz is no man page of $page"
+done
+grep -qx 'License: Expat' "$usr/share/doc/sngview/copyright" || fail "the copyright file names no licence"
 desktop-file-validate "$usr/share/applications/sngview.desktop" || fail "invalid desktop entry"
 "$usr/bin/sngtool" --help | grep -q '^usage: sngtool' || fail "the unpacked sngtool does not run"
 
+# run_until_esc COMMAND...: the command, started from an unrelated folder,
+# shows the viewer's window; Esc ends it with status 0.
+run_until_esc() {
+  (cd / && exec "$@") >"$work/viewer.log" 2>&1 &
+  viewer_pid=$!
+  local window=""
+  for _ in $(seq 300); do
+    kill -0 "$viewer_pid" 2>/dev/null || { cat "$work/viewer.log"; fail "$* exited at startup"; }
+    window=$(xdotool search --onlyvisible --name '^Olvex Ejemplo 2 \(Arrays\)$' 2>/dev/null | head -1) || true
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no viewer window within 30 s from $*"
+  sleep 0.5
+  kill -0 "$viewer_pid" 2>/dev/null || { cat "$work/viewer.log"; fail "the viewer of $* died after showing its window"; }
+
+  # No window manager gives it the focus: do so, then hold Esc until the
+  # viewer has gone. A press and release within one event pump is not seen,
+  # and on a slow machine one frame of the default scene can take longer
+  # than any fixed hold.
+  xdotool windowfocus --sync "$window"
+  xdotool keydown Escape
+  local status=""
+  for _ in $(seq 300); do
+    if ! kill -0 "$viewer_pid" 2>/dev/null; then
+      wait "$viewer_pid" && status=0 || status=$?
+      break
+    fi
+    sleep 0.1
+  done
+  xdotool keyup Escape
+  viewer_pid=""
+  [ "$status" = 0 ] || { cat "$work/viewer.log"; fail "$* did not end with status 0 on Esc (status '${status:-still running}')"; }
+}
+
 # Started through the symlink from an unrelated folder, the viewer must still
 # find the scene beside its real executable.
-(cd / && exec "$usr/bin/sngview") >"$work/viewer.log" 2>&1 &
-viewer_pid=$!
-window=""
-for _ in $(seq 300); do
-  kill -0 "$viewer_pid" 2>/dev/null || { cat "$work/viewer.log"; fail "the viewer exited at startup"; }
-  window=$(xdotool search --onlyvisible --pid "$viewer_pid" --name '^Olvex Ejemplo 2 \(Arrays\)$' 2>/dev/null | head -1) || true
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no viewer window within 30 s"
-sleep 0.5
-kill -0 "$viewer_pid" 2>/dev/null || { cat "$work/viewer.log"; fail "the viewer died after showing its window"; }
+run_until_esc "$usr/bin/sngview"
 
-# No window manager gives it the focus: do so, then hold Esc until the viewer
-# has gone. A press and release within one event pump is not seen, and on a
-# slow machine one frame of the default scene can take longer than any fixed
-# hold.
-xdotool windowfocus --sync "$window"
-xdotool keydown Escape
-status=""
-for _ in $(seq 300); do
-  if ! kill -0 "$viewer_pid" 2>/dev/null; then
-    wait "$viewer_pid" && status=0 || status=$?
-    break
-  fi
-  sleep 0.1
-done
-xdotool keyup Escape
-viewer_pid=""
-[ "$status" = 0 ] || fail "the viewer did not end with status 0 on Esc (status '${status:-still running}')"
 echo "package install checks passed"
