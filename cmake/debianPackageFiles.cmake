@@ -1,7 +1,8 @@
 # What the Debian package carries beside the programs, made at configure
 # time: its machine-readable copyright file (our licence, and the notice of
-# the JSON library compiled into sngtool, from its own copyright file), and
-# a check that packaging/debian/changelog has an entry for this version.
+# the JSON library compiled into sngtool, from its own copyright file), the
+# desktop entry that offers sngview for model files, and a check that
+# packaging/debian/changelog has an entry for this version.
 
 file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog latest LIMIT_COUNT 1)
 if(NOT latest MATCHES "^sngview \\(([^)]*)\\) ")
@@ -46,3 +47,13 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${json_copyright} ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
 set(SNGVIEW_DEBIAN_COPYRIGHT ${PROJECT_BINARY_DIR}/debian/copyright)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/copyright.in ${SNGVIEW_DEBIAN_COPYRIGHT} @ONLY)
+
+# "Open with" on the desktop: the MIME types of the model files.
+include(${PROJECT_SOURCE_DIR}/cmake/modelTypes.cmake)
+set(SNGVIEW_MIME_TYPES "")
+foreach(type ${SNGVIEW_MODEL_TYPES})
+  string(REGEX REPLACE ".*[|]" "" mime "${type}")
+  string(APPEND SNGVIEW_MIME_TYPES "${mime};")
+endforeach()
+set(SNGVIEW_OPEN_DESKTOP_ENTRY ${PROJECT_BINARY_DIR}/sngview-open.desktop)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/sngview-open.desktop.in ${SNGVIEW_OPEN_DESKTOP_ENTRY} @ONLY)

@@ -1,8 +1,9 @@
 # A self-contained install: the viewer and its default scene together in
 # lib/sngview (the viewer reads the folder of its real executable), started
 # through a bin/sngview symlink; sngtool; man pages for both (sngtool's made
-# from --help); a desktop entry with an icon; the copyright file and
-# changelog. CPack turns the same install into a .deb.
+# from --help); a desktop entry with an icon and one that offers sngview for
+# model files; the copyright file and changelog. CPack turns the same
+# install into a .deb.
 set(SNGVIEW_INSTALL_DIR lib/sngview)
 
 install(TARGETS sngview RUNTIME DESTINATION ${SNGVIEW_INSTALL_DIR})
@@ -53,6 +54,11 @@ install(FILES ${compressed_docs} DESTINATION share/man/man1)
 # A native package's changelog is changelog.gz.
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/compressed/changelog.gz DESTINATION share/doc/sngview)
 
+# "Open with" for model files: a desktop entry of no menu item, and the
+# types of those models the shared MIME database lacks.
+install(FILES ${SNGVIEW_OPEN_DESKTOP_ENTRY} DESTINATION share/applications)
+install(FILES packaging/sngview-mime.xml DESTINATION share/mime/packages RENAME sngview.xml)
+
 if(SNGVIEW_BUILD_TOOLS)
   install(TARGETS sngtool RUNTIME DESTINATION bin)
 endif()
@@ -67,7 +73,7 @@ overlay of frame rate and vertex count.
 
 sngtool converts common model formats (OBJ, PLY, STL, glTF, OFF and the
 others assimp reads) into those files, and views a model in sngview in one
-step.")
+step; the desktop offers it to open model files.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "sngview developers <maintainers@sngview.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the .deb from the build tree, unpacks it with dpkg -x and checks the
 # install: the layout, the compressed man pages, the copyright file, the
-# desktop entry, and the unpacked viewer started through its bin/ symlink
-# from another folder, to its first frame and out with Esc. It runs its own
-# Xvfb server.
+# desktop entries, and the unpacked viewer started through its bin/ symlink
+# from another folder, to its first frame and out with Esc. Then the desktop
+# as a file manager sees it, from the shared MIME database and the desktop
+# entries of the package (update-mime-database, update-desktop-database,
+# gio): each model type sngtool reads offers sngview, and a model opened by
+# the entry's command shows in the viewer. It runs its own Xvfb server.
 set -euo pipefail
 build=$(realpath "$1")
 . "$(dirname "$0")/../support/privateDisplay.sh"
@@ -18,7 +21,8 @@ usr="$work/root/usr"
 for file in lib/sngview/sngview lib/sngview/Vertices.sng lib/sngview/Normals.sng lib/sngview/Colors.sng \
             bin/sngtool share/man/man1/sngtool.1.gz share/man/man1/sngview.1.gz \
             share/doc/sngview/copyright share/doc/sngview/changelog.gz \
-            share/applications/sngview.desktop share/icons/hicolor/scalable/apps/sngview.svg; do
+            share/applications/sngview.desktop share/applications/sngview-open.desktop \
+            share/mime/packages/sngview.xml share/icons/hicolor/scalable/apps/sngview.svg; do
   [ -e "$usr/$file" ] || fail "the package lacks usr/$file"
 done
 [ -L "$usr/bin/sngview" ] || fail "usr/bin/sngview is not a symlink"
@@ -26,7 +30,9 @@ for page in sngtool sngview; do
   zcat "$usr/share/man/man1/$page.1.gz" | grep -q "^\.TH \"\?${page^^}\"\? \"\?1" || fail "$page.1.gz is no man page of $page"
 done
 grep -qx 'License: Expat' "$usr/share/doc/sngview/copyright" || fail "the copyright file names no licence"
-desktop-file-validate "$usr/share/applications/sngview.desktop" || fail "invalid desktop entry"
+for entry in sngview sngview-open; do
+  desktop-file-validate "$usr/share/applications/$entry.desktop" || fail "invalid desktop entry $entry.desktop"
+done
 "$usr/bin/sngtool" --help | grep -q '^usage: sngtool' || fail "the unpacked sngtool does not run"
 
 # run_until_esc COMMAND...: the command, started from an unrelated folder,
@@ -68,4 +74,37 @@ run_until_esc() {
 # find the scene beside its real executable.
 run_until_esc "$usr/bin/sngview"
 
+# The desktop of a user with the package installed: the system's MIME
+# database and applications, and the package's, its programs on the PATH
+# (the desktop skips an entry whose program it cannot find).
+data="$work/xdg"
+mkdir -p "$data/mime" "$work/home/data" "$work/home/config"
+cp -r "$usr/share/mime/packages" "$data/mime/"
+cp -r "$usr/share/applications" "$data/"
+export XDG_DATA_DIRS="$data:/usr/share" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
+export PATH="$usr/bin:$PATH"
+update-mime-database "$data/mime"
+update-desktop-database "$data/applications"
+models=/usr/share/assimp/models  # from assimp-testmodels
+for sample in OBJ/box.obj PLY/cube.ply STL/Wuson.stl glTF2/BoxTextured-glTF-Binary/BoxTextured.glb \
+              glTF2/BoxTextured-glTF/BoxTextured.gltf OFF/Wuson.off FBX/box.fbx Collada/COLLADA.dae \
+              3DS/CameraRollAnim.3ds; do
+  type=$(gio info --attributes=standard::content-type "$models/$sample" | sed -n 's/^ *standard::content-type: //p')
+  offered=$(gio mime "$type" 2>&1) || true
+  grep -q 'sngview-open\.desktop' <<<"$offered" ||
+    fail "the desktop does not offer sngview for $(basename "$sample") ($type): $offered"
+done
+
+# A model opened as a file manager opens it: the entry's command with the
+# file for %f.
+read -ra command <<<"$(sed -n 's/^Exec=//p' "$usr/share/applications/sngview-open.desktop")"
+model="$work/my models/cube.ply"
+mkdir -p "$(dirname "$model")"
+cp "$models/PLY/cube.ply" "$model"
+for i in "${!command[@]}"; do
+  [ "${command[$i]}" = %f ] && command[$i]=$model
+done
+[ "${command[0]}" = sngtool ] || fail "the entry runs ${command[0]}, not sngtool"
+command[0]=$usr/bin/sngtool
+run_until_esc "${command[@]}"
 echo "package install checks passed"
