@@ -23,7 +23,10 @@ std::string usage()
                        "(Vertices.sng, Normals.sng, Colors.sng).\n\ncommands:\n";
     for (const Command& command : commands())
         text += std::string("  sngtool ") + command.synopsis + "\n      " + command.summary + "\n";
-    return text + "\n  sngtool --help     this text\n";
+    return text + "  sngtool MODEL [convert's options]\n"
+                  "      the same as sngtool view MODEL, as the desktop runs it to open a model\n"
+                  "      file with sngtool\n"
+                  "\n  sngtool --help     this text\n";
 }
 
 // Usage and errors go to stderr; started from the desktop, whose console
