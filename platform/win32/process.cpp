@@ -202,6 +202,23 @@ BOOL WINAPI consoleEvent(DWORD event)
 
 }  // namespace
 
+namespace {
+
+// The console window made for this program alone as it was started from the
+// desktop, while it shows; null otherwise. Started from a console, the shell
+// shares it; Wine gives a program started on a terminal a console of its
+// own, drawn there, with a hidden window.
+HWND desktopConsole()
+{
+    DWORD processes[2];
+    const HWND console = GetConsoleWindow();
+    if (GetConsoleProcessList(processes, 2) != 1 || console == nullptr || !IsWindowVisible(console))
+        return nullptr;
+    return console;
+}
+
+}  // namespace
+
 int runProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
     const std::wstring application = toWide(program);
@@ -211,12 +228,20 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     std::wstring line = commandLine(application, wideArguments);
 
     // The viewer writes its error lines to the same stderr as this program.
+    // Started from the desktop, this program's console has shown all it
+    // had to: it hides while the viewer runs, which gets no standard
+    // handles, as one started from the desktop itself, and shows its errors
+    // in a box of its own.
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    if (const HWND console = desktopConsole(); console != nullptr) {
+        ShowWindow(console, SW_HIDE);
+    } else {
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
     PROCESS_INFORMATION child{};
     SetConsoleCtrlHandler(consoleEvent, TRUE);
     if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
@@ -263,13 +288,8 @@ bool stderrIsTerminal()
 
 bool showInBoxIfConsoleCloses(const std::string& title, const std::string& text, bool isError)
 {
-    // A console made for this program alone, shown in a window of its own.
-    // Started from a console, the shell shares it; Wine gives a program
-    // started on a terminal a console of its own, drawn there, with a
-    // hidden window.
-    DWORD processes[2];
-    const HWND console = GetConsoleWindow();
-    if (GetConsoleProcessList(processes, 2) != 1 || console == nullptr || !IsWindowVisible(console))
+    const HWND console = desktopConsole();
+    if (console == nullptr)
         return false;
     ShowWindow(console, SW_HIDE);
     std::string shown = text;

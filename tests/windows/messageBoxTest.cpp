@@ -3,7 +3,8 @@
 // cannot cover it then), and closing that window ends the viewer; sngtool
 // started with a console of its own, which closes when it ends (as Explorer
 // starts it, also to open a model with it), shows its usage and its errors
-// in a box, and started from a console writes them there as before.
+// in a box and hides that console while the viewer shows the model, and
+// started from a console writes them there as before.
 #include <windows.h>
 
 #include <filesystem>
@@ -83,6 +84,26 @@ TEST(SngtoolFromTheDesktop, ShowsWhyAModelOpenedWithItCannotBeViewed)
     EXPECT_EQ(text(box).rfind("sngtool view: cannot convert ", 0), 0u) << text(box);
     EXPECT_NE(text(box).find("brökèn model.ply"), std::string::npos) << text(box);
     EXPECT_EQ(acknowledge(box, run), 1u);
+}
+
+TEST(SngtoolFromTheDesktop, ViewsAModelOpenedWithItWithItsConsoleHidden)
+{
+    TempFolder folder;
+    const std::wstring installed = platform::toWide(folder / "sngtool.exe");
+    ASSERT_TRUE(CopyFileW(sngtool.c_str(), installed.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(builtProgram("sngview.exe").c_str(), platform::toWide(folder / "sngview.exe").c_str(), FALSE));
+    writeFile(folder / "tetrahedron.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n");
+    ProgramRun run(installed, {platform::toWide(folder / "tetrahedron.obj")}, CREATE_NEW_CONSOLE, false);
+    const HWND viewer = waitForAnyWindow(L"sngview", kWait);
+    ASSERT_NE(viewer, nullptr) << "no viewer (status " << run.waitForExit(0) << ")";
+    // The console is sngtool's alone: this test sees it by joining it.
+    FreeConsole();
+    ASSERT_TRUE(AttachConsole(run.processId())) << GetLastError();
+    ASSERT_NE(GetConsoleWindow(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(GetConsoleWindow())) << "the console stays up beside the viewer";
+    FreeConsole();
+    ASSERT_TRUE(PostMessageW(viewer, WM_CLOSE, 0, 0));
+    EXPECT_EQ(run.waitForExit(kWait), 0u);
 }
 
 TEST(SngtoolFromAConsole, WritesItsUsageThereAndShowsNoBox)

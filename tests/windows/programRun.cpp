@@ -29,7 +29,7 @@ BOOL CALLBACK matchWindow(HWND window, LPARAM parameter)
     GetWindowThreadProcessId(window, &owner);
     wchar_t windowClass[64] = {};
     GetClassNameW(window, windowClass, 64);
-    if (owner != search->processId || !IsWindowVisible(window) || wcscmp(windowClass, search->windowClass) != 0 ||
+    if ((search->processId != 0 && owner != search->processId) || !IsWindowVisible(window) || wcscmp(windowClass, search->windowClass) != 0 ||
         (search->title != nullptr && windowText(window) != search->title))
         return TRUE;
     search->found = window;
@@ -114,17 +114,32 @@ std::string ProgramRun::stderrText() const
     return text;
 }
 
-HWND ProgramRun::waitForWindow(const wchar_t* windowClass, const wchar_t* title, DWORD ms) const
+namespace {
+
+// The window of `processId` (0: of any program) with the class and title.
+HWND waitForWindowOf(DWORD processId, const wchar_t* windowClass, const wchar_t* title, DWORD ms)
 {
     const ULONGLONG deadline = GetTickCount64() + ms;
     do {
-        Search search{process_.dwProcessId, windowClass, title, nullptr};
+        Search search{processId, windowClass, title, nullptr};
         EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
         if (search.found != nullptr)
             return search.found;
         Sleep(50);
     } while (GetTickCount64() < deadline);
     return nullptr;
+}
+
+}  // namespace
+
+HWND ProgramRun::waitForWindow(const wchar_t* windowClass, const wchar_t* title, DWORD ms) const
+{
+    return waitForWindowOf(process_.dwProcessId, windowClass, title, ms);
+}
+
+HWND waitForAnyWindow(const wchar_t* windowClass, DWORD ms)
+{
+    return waitForWindowOf(0, windowClass, nullptr, ms);
 }
 
 bool makeOwnConsole()

@@ -44,6 +44,10 @@ private:
 // Returns false when none could be made.
 bool makeOwnConsole();
 
+// The first visible top-level window of the class, of any program, waiting
+// up to `ms` for it; null when none came.
+HWND waitForAnyWindow(const wchar_t* windowClass, DWORD ms);
+
 // A window's title or a control's text.
 std::wstring windowText(HWND window);
 
