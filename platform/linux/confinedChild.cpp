@@ -193,14 +193,16 @@ void setLimit(int resource, rlim_t soft, rlim_t hard)
         setLimit(RLIMIT_AS, limits.addressSpace, RLIM_INFINITY);
 #endif
 
-    // Only the link and the standard descriptors stay; a release build sends
-    // glibc's fatal messages to the null device, a sanitizer build keeps its
-    // reports on stderr.
-    const int nullDevice = ::open("/dev/null", O_RDWR);
+    // Only the link and the standard descriptors stay, those on the null
+    // device: what a library prints must not reach the link as frames. A
+    // sanitizer build keeps its reports on stderr. The link takes its number
+    // first, as the null device opened before it could get that very number
+    // (the parent's end of the link, just closed, often had it).
     if (link != kLinkDescriptor) {
         ::dup2(link, kLinkDescriptor);
         ::close(link);
     }
+    const int nullDevice = ::open("/dev/null", O_RDWR);
     ::dup2(nullDevice, STDIN_FILENO);
     ::dup2(nullDevice, STDOUT_FILENO);
 #if !defined(SNGVIEW_ADDRESS_SANITIZER)

@@ -167,6 +167,71 @@ TEST(ConfinedChild, TheParentHandsOverFilesInTheFolderOnly)
     EXPECT_EQ(readInChild(folder + "/fifo.mtl", folder, folder + "/fifo.mtl"), "refused");
 }
 
+// Tells its process id, then waits for the parent to end it.
+void reportAndWait(const std::vector<std::string>&, platform::ParentLink& parent)
+{
+    const int32_t self = ::getpid();
+    parent.send(&self, sizeof(self));
+    char byte;
+    while (::read(3, &byte, 1) > 0) {
+    }
+}
+
+const platform::ChildJob kReportAndWait{"confined-report", reportAndWait};
+
+// Descriptors 3 and 4 moved out of the way while it lives, as in sngtool,
+// whose link to its child then takes those numbers (a test runner may have
+// left others open there).
+class LowDescriptorsFree {
+public:
+    LowDescriptorsFree()
+    {
+        for (const int descriptor : {3, 4})
+            moved_.push_back({descriptor, ::fcntl(descriptor, F_DUPFD_CLOEXEC, 100)});
+        for (const auto& [descriptor, copy] : moved_)
+            if (copy >= 0)
+                ::close(descriptor);
+    }
+    ~LowDescriptorsFree()
+    {
+        for (const auto& [descriptor, copy] : moved_) {
+            if (copy >= 0) {
+                ::dup2(copy, descriptor);
+                ::close(copy);
+            }
+        }
+    }
+
+private:
+    std::vector<std::pair<int, int>> moved_;
+};
+
+// What a library prints goes nowhere: on the link it would read as frames.
+// A sanitizer build keeps its reports on stderr.
+TEST(ConfinedChild, ItsStandardDescriptorsAreTheNullDevice)
+{
+    const LowDescriptorsFree asInSngtool;
+    std::vector<std::string> targets;
+    platform::runConfined(
+        kReportAndWait, {}, {},
+        [&](platform::ChildLink& child) {
+            int32_t id = 0;
+            child.receive(&id, sizeof(id));
+            for (const int descriptor : {0, 1, 2}) {
+                std::error_code error;
+                const std::string fd = "/proc/" + std::to_string(id) + "/fd/" + std::to_string(descriptor);
+                targets.push_back(std::filesystem::read_symlink(fd, error).string());
+            }
+        },
+        nullptr);
+    ASSERT_EQ(targets.size(), 3u);
+    EXPECT_EQ(targets[0], "/dev/null");
+    EXPECT_EQ(targets[1], "/dev/null");
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(targets[2], "/dev/null");
+#endif
+}
+
 TEST(ConfinedChild, TheAddressSpaceCapMakesAllocationsFail)
 {
 #if defined(__SANITIZE_ADDRESS__)
