@@ -4,9 +4,10 @@
 // (childSecurity.cpp), suspended until it is inside a job object that limits
 // its memory, CPU time and processes, dies with this process and leaves no
 // error dialog.
-// It inherits only its end of one duplex pipe and a handle to wait on this
-// process. The child asks for files (this side decides, and duplicates the
-// handle into it), reports progress and hands back bytes, each as a frame.
+// It inherits only its end of one duplex pipe, a handle to wait on this
+// process and the null device for its standard handles. The child asks for
+// files (this side decides, and duplicates the handle into it), reports
+// progress and hands back bytes, each as a frame.
 // This side also watches the child's CPU time, the programs it starts and
 // the real-time bound itself, so those limits hold where the job object's
 // are not enforced (Wine 8 enforces none of them).
@@ -139,6 +140,12 @@ public:
                              SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0))
             cannotStart("no handle for it");
         const OwnedHandle parentForChild(self);
+        // Its standard handles: the null device, so that what a library
+        // prints goes nowhere.
+        const OwnedHandle nullDevice(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                 &inherited, OPEN_EXISTING, 0, nullptr));
+        if (nullDevice.get() == nullptr)
+            cannotStart("no null device");
 
         const std::wstring program = modulePath();
         std::vector<std::wstring> wideArguments{toWide(kChildFlag), toWide(job.name),
@@ -148,12 +155,12 @@ public:
             wideArguments.push_back(toWide(argument));
         std::wstring line = commandLine(program, wideArguments);
 
-        // It inherits these two handles and nothing else, and has no console
-        // (a console would bring a console host process into its job) and no
-        // standard handles. It runs restricted, on a desktop of its own.
+        // It inherits these three handles and nothing else, and has no
+        // console (a console would bring a console host process into its
+        // job). It runs restricted, on a desktop of its own.
         const ChildTokens tokens = makeChildTokens();
         std::wstring desktop = childDesktop();
-        HANDLE handed[2] = {childEnd.get(), parentForChild.get()};
+        HANDLE handed[3] = {childEnd.get(), parentForChild.get(), nullDevice.get()};
         SIZE_T size = 0;
         InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
         std::vector<char> attributes(size);
@@ -166,6 +173,9 @@ public:
         startup.StartupInfo.cb = sizeof(startup);
         startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
         startup.StartupInfo.lpDesktop = desktop.data();
+        startup.StartupInfo.hStdInput = nullDevice.get();
+        startup.StartupInfo.hStdOutput = nullDevice.get();
+        startup.StartupInfo.hStdError = nullDevice.get();
         startup.lpAttributeList = list;
         PROCESS_INFORMATION started{};
         const auto create = [&] {

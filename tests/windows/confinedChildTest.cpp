@@ -460,6 +460,36 @@ TEST(ConfinedChild, NoLinkInTheFolderLeadsOut)
     EXPECT_EQ(readInChild(folder + "/link-in.mtl", folder), "newmtl a\n");
 }
 
+// For each standard handle, whether it is the null device: a character
+// device that takes what is written and reads as empty ('y' or 'n').
+void reportStandardHandles(const std::vector<std::string>&, platform::ParentLink& parent)
+{
+    std::string report;
+    for (const DWORD standard : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        const HANDLE handle = GetStdHandle(standard);
+        DWORD moved = 1;
+        char byte = 'x';
+        const bool nullDevice = handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+                                GetFileType(handle) == FILE_TYPE_CHAR &&
+                                (standard == STD_INPUT_HANDLE ? ReadFile(handle, &byte, 1, &moved, nullptr) && moved == 0
+                                                              : WriteFile(handle, &byte, 1, &moved, nullptr) && moved == 1);
+        report += nullDevice ? 'y' : 'n';
+    }
+    parent.send(report.data(), report.size());
+}
+
+const platform::ChildJob kReportStandardHandles{"confined-handles", reportStandardHandles};
+
+// What a library prints goes nowhere, and a library that reads its input
+// finds none.
+TEST(ConfinedChild, ItsStandardHandlesAreTheNullDevice)
+{
+    std::string received;
+    const platform::ChildOutcome outcome = runJob(kReportStandardHandles, {}, {}, &received, 3);
+    EXPECT_EQ(int(outcome.ending), int(ChildEnding::handedBack)) << outcome.cause;
+    EXPECT_EQ(received, "yyy") << "input, output, error";
+}
+
 TEST(ConfinedChild, TheMemoryCapMakesAllocationsFail)
 {
     if (underWine())
@@ -467,8 +497,8 @@ TEST(ConfinedChild, TheMemoryCapMakesAllocationsFail)
     expectTheCapToMakeAllocationsFail();
 }
 
-const std::vector<platform::ChildJob> kJobs = {kMisbehave,    kStartAProgram, kReportAndWait, kSpin,
-                                               kHandBackMuch, kAllocate,      kReadThroughParent};
+const std::vector<platform::ChildJob> kJobs = {kMisbehave, kStartAProgram,     kReportAndWait,        kSpin,
+                                               kHandBackMuch, kAllocate, kReadThroughParent, kReportStandardHandles};
 
 // The hidden argument typed by hand, with made-up handle values, runs no job.
 TEST(ConfinedChild, TheHiddenArgumentRunsNothingWithoutAParent)
