@@ -1,15 +1,15 @@
-// What reading a model in the confined child costs: for a table of models it
-// writes itself, paired rounds of reading (and of the whole conversion) done
-// in this process against the same through importScene's child. Each
-// measurement runs in a fresh process, as a conversion does, and the order
-// within a pair alternates.
+// What converting a model in the confined child costs: for a table of models
+// it writes itself, paired rounds of the whole conversion, files written,
+// done in this process against the same through the conversion's child.
+// Each measurement runs in a fresh process, as a conversion does, and the
+// order within a pair alternates.
 //
 //   childCostBench FOLDER [--smoke] [--rounds N]
 //
-// prints one line per model and step: label, step, median seconds in
-// process, median seconds through the child, the median, lowest and highest
-// of the paired ratios child / in process, the median page faults of each,
-// and the bounds of a 95 % confidence interval for the median ratio.
+// prints one line per model: label, "convert", median seconds in process,
+// median seconds through the child, the median, lowest and highest of the
+// paired ratios child / in process, the median page faults of each, and the
+// bounds of a 95 % confidence interval for the median ratio.
 #include <assimp/DefaultIOSystem.h>
 
 #include <algorithm>
@@ -18,8 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
@@ -30,9 +32,12 @@
 #include <vector>
 
 #include "platform/process.h"
-#include "tools/sngtool/convert/convertModel.h"
+#include "tools/sngtool/convert/convertParent.h"
+#include "tools/sngtool/convert/convertSteps.h"
 #include "tools/sngtool/convert/importScene.h"
+#include "tools/sngtool/convert/parallelFor.h"
 #include "tools/sngtool/convert/readPly.h"
+#include "tools/sngtool/shared/writeMesh.h"
 #include "tools/sngtool/shared/toolError.h"
 
 extern char** environ;
@@ -196,36 +201,37 @@ double seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// Reads `path` in this process the way importScene would in its child.
+// Reads `path` in this process the way the conversion's child does.
 ImportedScene readHere(const std::string& path, ProgressBar& progress)
 {
     ImportedScene scene;
     if (readPlyFast(path, scene))
         return scene;
-    return readScene(path, progress, new Assimp::DefaultIOSystem);
+    return readScene(path, progress, std::make_unique<Assimp::DefaultIOSystem>());
 }
 
-int measureOnce(const std::string& where, const std::string& step, const std::string& path)
+// Converts `path` into `output` here or through the child, on every
+// processor this process may use.
+int measureOnce(const std::string& where, const std::string& path, const std::string& output)
 {
-    const bool child = where == "child";
     ProgressBar progress("", false);
+    ConvertOptions options;
     const auto start = std::chrono::steady_clock::now();
-    size_t triangles = 0;
-    if (step == "read") {
-        const ImportedScene scene = child ? importScene(path, progress) : readHere(path, progress);
-        triangles = scene.mesh.positions.size() / 3;
+    uint64_t triangles = 0;
+    if (where == "child") {
+        triangles = convertModel(path, options, [&] { return output; }, progress).vertices / 3;
     } else {
-        // As convertModel does before it reads.
+        // As the child does before it reads.
+        setWorkerCount(platform::usableProcessors());
         platform::returnLargeBlocksWhenFreed();
-        ConvertOptions options;
-        const Conversion conversion = child ? convertModel(path, options, progress)
-                                            : convertImported(path, readHere(path, progress), options, progress);
+        const Conversion conversion = convertImported(path, readHere(path, progress), options, progress);
+        writeMesh(output, conversion.mesh);
         triangles = conversion.mesh.positions.size() / 3;
     }
     const double took = seconds(std::chrono::steady_clock::now() - start);
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.6f %ld %zu\n", took, usage.ru_minflt, triangles);
+    std::printf("%.6f %ld %llu\n", took, usage.ru_minflt, static_cast<unsigned long long>(triangles));
     return 0;
 }
 
@@ -234,7 +240,7 @@ struct Measured {
     long faults;
 };
 
-Measured spawnOnce(const std::string& where, const std::string& step, const std::string& path)
+Measured spawnOnce(const std::string& where, const std::string& path, const std::string& output)
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -244,7 +250,7 @@ Measured spawnOnce(const std::string& where, const std::string& step, const std:
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string self = "/proc/self/exe";
-    std::vector<std::string> words = {self, "--once", where, step, path};
+    std::vector<std::string> words = {self, "--once", where, path, output};
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
@@ -316,6 +322,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
+    const std::string output = folder + "/converted";
+    std::filesystem::create_directories(output);
     bool smoke = false;
     int rounds = 9;
     for (int i = 2; i < argc; ++i) {
@@ -331,31 +339,30 @@ int main(int argc, char** argv)
             const std::string path = folder + "/" + (smoke ? "small-" : "") + model.file;
             if (::access(path.c_str(), R_OK) != 0)
                 model.write(path);
-            for (const char* step : {"read", "convert"}) {
-                spawnOnce("here", step, path);  // warms the page cache
-                std::vector<double> here, child, ratios;
-                std::vector<double> hereFaults, childFaults;
-                for (int round = 0; round < rounds; ++round) {
-                    Measured a{}, b{};
-                    if (round % 2 == 0) {
-                        a = spawnOnce("here", step, path);
-                        b = spawnOnce("child", step, path);
-                    } else {
-                        b = spawnOnce("child", step, path);
-                        a = spawnOnce("here", step, path);
-                    }
-                    here.push_back(a.seconds), child.push_back(b.seconds);
-                    hereFaults.push_back(double(a.faults)), childFaults.push_back(double(b.faults));
-                    ratios.push_back(b.seconds / a.seconds);
+            spawnOnce("here", path, output);  // warms the page cache
+            std::vector<double> here, child, ratios;
+            std::vector<double> hereFaults, childFaults;
+            for (int round = 0; round < rounds; ++round) {
+                Measured a{}, b{};
+                if (round % 2 == 0) {
+                    a = spawnOnce("here", path, output);
+                    b = spawnOnce("child", path, output);
+                } else {
+                    b = spawnOnce("child", path, output);
+                    a = spawnOnce("here", path, output);
                 }
-                const auto [low, high] = medianInterval(ratios);
-                std::printf("%s\t%s\t%.4f\t%.4f\t%.3f\t%.3f\t%.3f\t%.0f\t%.0f\t%.3f\t%.3f\n", model.label.c_str(),
-                            step, median(here), median(child), median(ratios),
-                            *std::min_element(ratios.begin(), ratios.end()),
-                            *std::max_element(ratios.begin(), ratios.end()), median(hereFaults),
-                            median(childFaults), low, high);
-                std::fflush(stdout);
+                here.push_back(a.seconds);
+                child.push_back(b.seconds);
+                hereFaults.push_back(double(a.faults));
+                childFaults.push_back(double(b.faults));
+                ratios.push_back(b.seconds / a.seconds);
             }
+            const auto [low, high] = medianInterval(ratios);
+            std::printf("%s\tconvert\t%.4f\t%.4f\t%.3f\t%.3f\t%.3f\t%.0f\t%.0f\t%.3f\t%.3f\n", model.label.c_str(),
+                        median(here), median(child), median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                        *std::max_element(ratios.begin(), ratios.end()), median(hereFaults), median(childFaults), low,
+                        high);
+            std::fflush(stdout);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "childCostBench: %s\n", error.what());

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <assimp/DefaultIOSystem.h>
@@ -78,7 +79,7 @@ int main(int argc, char** argv)
         own = std::min(own, seconds(start));
         start = std::chrono::steady_clock::now();
         ProgressBar progress("", false);
-        theirs = readScene(path, progress, new Assimp::DefaultIOSystem);
+        theirs = readScene(path, progress, std::make_unique<Assimp::DefaultIOSystem>());
         assimp = std::min(assimp, seconds(start));
     }
     // Our PLY reader rounds ascii numbers once, straight from the decimals,

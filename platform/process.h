@@ -71,13 +71,10 @@ unsigned long long physicalMemory();
 // arrays between its steps would hold their memory to the end.
 void returnLargeBlocksWhenFreed();
 
-// Takes `bytes` of memory for the heap now, in one go, on huge pages and on
-// several threads, and keeps it there for the large blocks allocated next.
-// Fresh memory faulted in 4 KiB at a time costs a program that fills big
-// arrays more than the filling (2.7 us a page on a virtual machine); a heap
-// just freed by an earlier step costs nothing. Advice only: nothing fails if
-// it cannot be had.
-void readyHeap(size_t bytes);
+// The processors this process may run on: its affinity, which a user may have
+// narrowed (taskset, start /affinity), not every processor of the machine.
+// At least one.
+unsigned usableProcessors();
 
 // True when stderr is a terminal (a progress bar is wanted).
 bool stderrIsTerminal();

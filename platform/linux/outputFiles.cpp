@@ -1,27 +1,59 @@
-// File writing for the tools on POSIX: stdio, rename(2), unlink(2).
+// File writing for the tools on POSIX: open(2), write(2), rename(2),
+// unlink(2).
 #include "platform/outputFiles.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
 
 namespace platform {
 
-void writeWholeFile(const std::string& path, const void* data, size_t bytes)
+namespace {
+
+[[noreturn]] void cannotWrite(const std::string& path, int error)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-    const bool written = bytes == 0 || std::fwrite(data, 1, bytes, file) == bytes;
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        const std::string reason = std::strerror(written ? errno : writeErrno);
-        ::unlink(path.c_str());
-        throw std::runtime_error("cannot write " + path + ": " + reason);
+    throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const std::string& path)
+    : path_(path), handle_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666))
+{
+    if (handle_ < 0)
+        cannotWrite(path_, errno);
+}
+
+OutputFile::~OutputFile()
+{
+    if (handle_ >= 0)
+        ::close(int(handle_));
+}
+
+void OutputFile::write(const void* data, size_t bytes)
+{
+    const char* next = static_cast<const char*>(data);
+    while (bytes > 0) {
+        const ssize_t written = ::write(int(handle_), next, bytes);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            cannotWrite(path_, written < 0 ? errno : ENOSPC);
+        next += written;
+        bytes -= size_t(written);
     }
+}
+
+void OutputFile::close()
+{
+    const int descriptor = int(handle_);
+    handle_ = -1;
+    // A network file system may report a failed write only here.
+    if (::close(descriptor) != 0 && errno != EINTR)
+        cannotWrite(path_, errno);
 }
 
 void replaceFile(const std::string& from, const std::string& to)

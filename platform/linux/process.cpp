@@ -3,19 +3,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sched.h>
 #include <memory>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 #include <vector>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,67 +197,14 @@ void returnLargeBlocksWhenFreed()
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 }
 
-namespace {
-
-constexpr int kDefaultMmapMax = 65536;  // glibc's own M_MMAP_MAX
-constexpr size_t kHugePage = size_t(2) << 20;
-// Threads that touch a readied heap: memory new to a virtual machine's host
-// is faulted in there a processor at a time, so several take a fraction of
-// the time one does (46 MB: 42 to 74 ms on one, 2 to 6 ms on four or eight).
-constexpr unsigned kMostTouchingThreads = 8;
-
-// Writes one byte a page of [start, end), `page` apart, on several threads
-// taking the huge pages it spans in turn.
-void touchPages(uintptr_t start, uintptr_t end, size_t page)
+unsigned usableProcessors()
 {
-    const uintptr_t base = start / kHugePage * kHugePage;
-    const size_t hugePages = (end - base + kHugePage - 1) / kHugePage;
-    const auto touch = [=](size_t first, size_t step) {
-        for (size_t h = first; h < hugePages; h += step) {
-            const uintptr_t from = std::max(start, base + h * kHugePage);
-            const uintptr_t to = std::min(end, base + (h + 1) * kHugePage);
-            for (uintptr_t at = from; at < to; at += page)
-                *reinterpret_cast<volatile char*>(at) = 0;
-        }
-    };
-    const size_t threads =
-        std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), kMostTouchingThreads, hugePages});
-    std::vector<std::thread> helpers;
-    for (size_t i = 1; i < threads; ++i) {
-        try {
-            helpers.emplace_back(touch, i, threads);
-        } catch (const std::system_error&) {
-            touch(i, threads);  // this thread does that share too
-        }
-    }
-    touch(0, threads);
-    for (std::thread& helper : helpers)
-        helper.join();
-}
-
-}  // namespace
-
-void readyHeap(size_t bytes)
-{
-    if (bytes == 0 || bytes > size_t(INT_MAX))
-        return;
-    // The heap keeps this much at its top when it shrinks, so the block
-    // below, once freed, stays for the blocks that follow; and the block is
-    // taken from the heap, not mapped on its own.
-    mallopt(M_TOP_PAD, int(bytes));
-    mallopt(M_MMAP_MAX, 0);
-    char* block = static_cast<char*>(std::malloc(bytes));
-    mallopt(M_MMAP_MAX, kDefaultMmapMax);
-    if (block == nullptr)
-        return;
-    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) / page * page;
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) / page * page;
-    if (end > start) {
-        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-        touchPages(start, end, page);
-    }
-    std::free(block);
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    // A set of more than 1024 processors does not fit: then the online ones.
+    if (::sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return unsigned(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+    return unsigned(std::max(1, CPU_COUNT(&allowed)));
 }
 
 }  // namespace platform

@@ -10,10 +10,11 @@
 #include <new>
 #include <string>
 
+#include <assimp/IOSystem.hpp>
 #include <emscripten.h>
 #include <emscripten/heap.h>
 
-#include "tools/sngtool/convert/convertModel.h"
+#include "tools/sngtool/convert/convertSteps.h"
 #include "tools/sngtool/convert/importScene.h"
 #include "tools/sngtool/convert/readPly.h"
 #include "tools/sngtool/shared/toolError.h"
@@ -40,15 +41,15 @@ EM_JS(void, tellFailed, (const char* line), {
     Module["onFailed"](UTF8ToString(line));
 });
 
-// Reads `path` as importScene's child does, in this process: our PLY reader
-// when it takes the file, else assimp.
+// Reads `path` as the conversion's child does, in this process: our PLY
+// reader when it takes the file, else assimp.
 ImportedScene readModel(const std::string& path, ProgressBar& progress)
 {
     checkReadable(path);
     ImportedScene scene;
     if (readPlyFast(path, scene))
         return scene;
-    return readScene(path, progress, nullptr);
+    return readScene(path, progress, nullptr);  // assimp's own file access
 }
 
 std::string summaryOf(const std::string& path, const Conversion& conversion)

@@ -11,33 +11,53 @@
 
 namespace platform {
 
-void writeWholeFile(const std::string& path, const void* data, size_t bytes)
+namespace {
+
+[[noreturn]] void cannotWrite(const std::string& path, DWORD error)
 {
-    const std::wstring widePath = toWide(path);
-    const HANDLE file =
-        CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        throw std::runtime_error("cannot write " + path + ": " + fileErrorReason(GetLastError()));
+    throw std::runtime_error("cannot write " + path + ": " + fileErrorReason(error));
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const std::string& path)
+    : path_(path),
+      handle_(intptr_t(CreateFileW(toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr)))
+{
+    if (HANDLE(handle_) == INVALID_HANDLE_VALUE)
+        cannotWrite(path_, GetLastError());
+}
+
+OutputFile::~OutputFile()
+{
+    if (HANDLE(handle_) != INVALID_HANDLE_VALUE)
+        CloseHandle(HANDLE(handle_));
+}
+
+void OutputFile::write(const void* data, size_t bytes)
+{
     // WriteFile moves at most 4 GiB a call.
     constexpr size_t kMostPerCall = size_t{1} << 30;
     const auto* next = static_cast<const char*>(data);
-    DWORD error = ERROR_SUCCESS;
-    for (size_t left = bytes; left > 0 && error == ERROR_SUCCESS;) {
+    while (bytes > 0) {
         DWORD written = 0;
-        const DWORD wanted = static_cast<DWORD>(left < kMostPerCall ? left : kMostPerCall);
-        if (!WriteFile(file, next, wanted, &written, nullptr))
-            error = GetLastError();
-        else if (written == 0)
-            error = ERROR_DISK_FULL;
+        const DWORD wanted = static_cast<DWORD>(bytes < kMostPerCall ? bytes : kMostPerCall);
+        if (!WriteFile(HANDLE(handle_), next, wanted, &written, nullptr))
+            cannotWrite(path_, GetLastError());
+        if (written == 0)
+            cannotWrite(path_, ERROR_DISK_FULL);
         next += written;
-        left -= written;
+        bytes -= written;
     }
-    if (!CloseHandle(file) && error == ERROR_SUCCESS)
-        error = GetLastError();
-    if (error != ERROR_SUCCESS) {
-        DeleteFileW(widePath.c_str());
-        throw std::runtime_error("cannot write " + path + ": " + fileErrorReason(error));
-    }
+}
+
+void OutputFile::close()
+{
+    const HANDLE file = HANDLE(handle_);
+    handle_ = intptr_t(INVALID_HANDLE_VALUE);
+    if (!CloseHandle(file))
+        cannotWrite(path_, GetLastError());
 }
 
 void replaceFile(const std::string& from, const std::string& to)

@@ -274,10 +274,16 @@ void returnLargeBlocksWhenFreed()
     // straight from VirtualAlloc and gives them back on free.
 }
 
-void readyHeap(size_t)
+unsigned usableProcessors()
 {
-    // Not measured on Windows: its blocks above half a megabyte come fresh
-    // from VirtualAlloc whatever the heap holds.
+    // The mask covers the process's processor group, at most 64.
+    DWORD_PTR process = 0, system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0)
+        return 1;
+    unsigned count = 0;
+    for (; process != 0; process &= process - 1)
+        ++count;
+    return count;
 }
 
 bool stderrIsTerminal()

@@ -1,17 +1,19 @@
-// libFuzzer target for the whole import path of `sngtool convert`: model
-// bytes in a file of one of the formats (the first byte picks the
-// extension), read by our PLY reader or by assimp in the confined child,
-// handed back and checked by the parent. Whatever the importer does on the file, the parent must come back
-// with a consistent soup or sngtool's own error naming the file; a crash or
-// hang of the importer must arrive as that error too. Each input is bounded
-// by the child's limits.
+// libFuzzer target for the whole path of `sngtool convert`: model bytes in a
+// file of one of the formats (the first byte picks the extension), converted
+// by the confined child, handed back and written by the parent. Whatever the
+// child does on the file, the parent must come back with three files of one
+// vertex count or sngtool's own error naming the file; a crash or hang in
+// the child must arrive as that error too. Each input is bounded by the
+// child's limits.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
-#include "tools/sngtool/convert/importScene.h"
+#include "mesh/meshFiles.h"
+#include "tools/sngtool/convert/convertParent.h"
 #include "tools/sngtool/shared/toolError.h"
 
 namespace {
@@ -50,18 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return -1;
 
     ProgressBar progress("fuzz", false);
+    const std::string output = scratchFolder() + "/out";
+    std::filesystem::create_directories(output);
     try {
-        const ImportedScene scene = importScene(path, progress);
-        const MeshData& mesh = scene.mesh;
-        const auto fits = [&](size_t size) { return size == 0 || size == mesh.positions.size(); };
-        if (mesh.positions.empty() || mesh.positions.size() % 3 != 0 || !fits(mesh.normals.size()) ||
-            !fits(mesh.colors.size()))
+        ConvertOptions options;
+        options.threads = 2;
+        const ConversionSummary summary = convertModel(path, options, [&] { return output; }, progress);
+        namespace fs = std::filesystem;
+        if (summary.vertices == 0 || summary.vertices % 3 != 0 ||
+            fs::file_size(output + "/" + kVerticesFile) != summary.vertices * 12 ||
+            fs::file_size(output + "/" + kNormalsFile) != summary.vertices * 12 ||
+            fs::file_size(output + "/" + kColorsFile) != summary.vertices * 16)
             std::abort();
-        for (const Color4& colour : mesh.colors) {
-            if (!(colour.r >= 0 && colour.r <= 1 && colour.g >= 0 && colour.g <= 1 && colour.b >= 0 &&
-                  colour.b <= 1 && colour.a == 1))
-                std::abort();
-        }
     } catch (const ToolError& error) {
         const std::string message = error.what();
         if (error.status != 1 || message.find(path) == std::string::npos || message.rfind("cannot ", 0) != 0)

@@ -54,26 +54,25 @@ struct Model {
 };
 
 // A closed UV sphere, wound counter-clockwise seen from outside.
-Model sphere(glm::dvec3 centre, double radius)
+Model sphere(glm::dvec3 centre, double radius, int rings = 10, int segments = 20)
 {
-    constexpr int kRings = 10, kSegments = 20;
     Model m;
     m.vertices.push_back(centre + glm::dvec3(0, radius, 0));
-    for (int r = 1; r < kRings; ++r) {
-        const double theta = M_PI * r / kRings;
-        for (int s = 0; s < kSegments; ++s) {
-            const double phi = 2 * M_PI * s / kSegments;
+    for (int r = 1; r < rings; ++r) {
+        const double theta = M_PI * r / rings;
+        for (int s = 0; s < segments; ++s) {
+            const double phi = 2 * M_PI * s / segments;
             m.vertices.push_back(centre + radius * glm::dvec3(std::sin(theta) * std::cos(phi), std::cos(theta),
                                                               std::sin(theta) * std::sin(phi)));
         }
     }
     m.vertices.push_back(centre - glm::dvec3(0, radius, 0));
     const int south = int(m.vertices.size()) - 1;
-    auto ring = [](int r, int s) { return 1 + (r - 1) * kSegments + s % kSegments; };
-    for (int s = 0; s < kSegments; ++s) {
+    auto ring = [segments](int r, int s) { return 1 + (r - 1) * segments + s % segments; };
+    for (int s = 0; s < segments; ++s) {
         m.faces.push_back({0, ring(1, s + 1), ring(1, s)});
-        m.faces.push_back({south, ring(kRings - 1, s), ring(kRings - 1, s + 1)});
-        for (int r = 1; r + 1 < kRings; ++r) {
+        m.faces.push_back({south, ring(rings - 1, s), ring(rings - 1, s + 1)});
+        for (int r = 1; r + 1 < rings; ++r) {
             m.faces.push_back({ring(r, s), ring(r, s + 1), ring(r + 1, s + 1)});
             m.faces.push_back({ring(r, s), ring(r + 1, s + 1), ring(r + 1, s)});
         }
@@ -167,15 +166,21 @@ Model insideOutSphere()
     return m;
 }
 
-Model thirdFlipped()
+// Flips a fixed pseudo-random third of the triangles.
+void flipAThird(Model& m)
 {
-    Model m = sphere({0, 0, 0}, 1);
     uint32_t state = 12345;
     for (auto& f : m.faces) {
-        state = state * 1103515245u + 12345u;  // a fixed pseudo-random third
+        state = state * 1103515245u + 12345u;
         if ((state >> 16) % 3 == 0)
             std::swap(f[1], f[2]);
     }
+}
+
+Model thirdFlipped()
+{
+    Model m = sphere({0, 0, 0}, 1);
+    flipAThird(m);
     return m;
 }
 
@@ -390,16 +395,30 @@ TEST(ConvertKeepWinding, KeepsTheFileAsItIsLightsTheSideShownAndWarns)
     }
 }
 
-// The outcome does not depend on how the work is spread: one core gives the
-// same bytes as all of them.
-TEST(ConvertDeterminism, OneCoreWritesTheSameBytesAsAll)
+// The outcome does not depend on how the work is spread: one thread, two
+// and as many as the processors give the same bytes. The model spans many
+// chunks of every step's work (over 100 000 triangles): a closed sphere with
+// a third of its triangles flipped, and a sheet shown from both sides.
+TEST(ConvertDeterminism, OneTwoAndAllThreadsWriteTheSameBytes)
 {
-    TempFolder inputs, all, one;
-    writeBytes(inputs / "model.obj", thirdFlipped().obj());
-    ASSERT_EQ(runSngtool({"convert", inputs / "model.obj", all.path()}).status, 0);
-    const ToolRun run = runProgram("/usr/bin/taskset", {"-c", "0", SNGTOOL_PATH, "convert", inputs / "model.obj", one.path()});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(meshFileBytes(all.path()) == meshFileBytes(one.path()));
+    TempFolder inputs;
+    Model model = sphere({-1.5, 0, 0}, 1, 200, 300);
+    flipAThird(model);
+    model.add(sheet(), false);
+    writeBytes(inputs / "model.obj", model.obj());
+    std::vector<std::vector<std::string>> written;
+    for (const char* threads : {"1", "2", ""}) {
+        TempFolder output;
+        std::vector<std::string> arguments{"convert", inputs / "model.obj", output.path()};
+        if (*threads != '\0')
+            arguments.insert(arguments.end(), {"--threads", threads});
+        const ToolRun run = runSngtool(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        written.push_back(meshFileBytes(output.path()));
+    }
+    ASSERT_GT(written[0][0].size(), 100000u * 36);
+    EXPECT_TRUE(written[1] == written[0]) << "two threads wrote other bytes than one";
+    EXPECT_TRUE(written[2] == written[0]) << "all threads wrote other bytes than one";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ bool hasStlName(const std::string& path)
 ImportedScene assimpSoup(const std::string& path)
 {
     ProgressBar progress("", false);
-    return readScene(path, progress, new Assimp::DefaultIOSystem);
+    return readScene(path, progress, std::make_unique<Assimp::DefaultIOSystem>());
 }
 
 // Whether our reader took `path`; when it did, its soup is assimp's.

@@ -62,8 +62,19 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
         ::_exit(127);
     }
     int status = 0;
-    ::waitpid(child, &status, 0);
     ToolRun run;
+    if (limits.samplePeakResident) {
+        const std::string statusFile = "/proc/" + std::to_string(child) + "/status";
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            std::ifstream lines(statusFile);
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind("VmHWM:", 0) == 0)
+                    run.peakResident = std::max(run.peakResident, std::stoull(line.substr(6)) << 10);
+            ::usleep(1000);
+        }
+    } else {
+        ::waitpid(child, &status, 0);
+    }
     run.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
     run.out = readBytes(outPath);
     run.err = readBytes(errPath);

@@ -14,6 +14,7 @@ struct ToolRun {
     int status = -1;      // exit status; 128 + signal when a signal ended it
     std::string out;      // stdout
     std::string err;      // stderr
+    unsigned long long peakResident = 0;  // its own, not its children's, in bytes, when sampled
 };
 
 struct RunLimits {
@@ -24,6 +25,7 @@ struct RunLimits {
     unsigned maxSeconds = 0;        // SIGALRM ends the child after this long, 0 for never
     bool asOrdinaryUser = false;    // root runs the child as nobody, so file modes apply
     std::vector<std::pair<std::string, std::string>> environment;  // set in the child
+    bool samplePeakResident = false;  // read its VmHWM from /proc every millisecond while it runs
 };
 
 // Runs `program` with `arguments`, stdin from /dev/null.

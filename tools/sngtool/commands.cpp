@@ -2,7 +2,7 @@
 #include "tools/sngtool/commands.h"
 
 #include "tools/sngtool/demo/demoScene.h"
-#include "tools/sngtool/convert/convertModel.h"
+#include "tools/sngtool/convert/convertCommand.h"
 #include "tools/sngtool/info/meshInfo.h"
 #include "tools/sngtool/view/viewCommand.h"
 
@@ -10,7 +10,9 @@ const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = {
         {"demo", "demo DIR", "write the default scene (terrain, lake, landmarks) into DIR", runDemo},
-        {"convert", "convert INPUT DIR [--keep-winding] [--one-sided] [--flat] [--crease DEG] [--no-shade] [--no-fit] [--up y|z]",
+        {"convert",
+         "convert INPUT DIR [--keep-winding] [--one-sided] [--flat] [--crease DEG] [--no-shade] [--no-fit] [--up y|z] "
+         "[--threads N]",
          "write Vertices.sng, Normals.sng and Colors.sng for a model file into DIR\n"
          "      (OBJ with .mtl colours, PLY, STL, glTF 2.0 .gltf/.glb, OFF and the other\n"
          "      formats assimp reads); the files there are replaced only when all three\n"
@@ -31,7 +33,9 @@ const std::vector<Command>& commands()
          "                      viewer draws without lighting)\n"
          "      --no-fit        keep the file's coordinates (default: scale and place the\n"
          "                      model upright in front of the viewer's start camera)\n"
-         "      --up y|z        the file's up axis, for fitting (default y)",
+         "      --up y|z        the file's up axis, for fitting (default y)\n"
+         "      --threads N     convert on N threads (default: as many as the processors\n"
+         "                      sngtool may run on)",
          convertCommand},
         {"view", "view MODEL [convert's options]",
          "convert MODEL into a private temporary folder beside a copy of sngview, run\n"

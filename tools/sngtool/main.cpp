@@ -10,7 +10,7 @@
 
 #include "platform/process.h"
 #include "tools/sngtool/commands.h"
-#include "tools/sngtool/convert/importScene.h"
+#include "tools/sngtool/convert/convertChild.h"
 #include "tools/sngtool/shared/toolError.h"
 #include "tools/sngtool/shared/utf8Path.h"
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> arguments = platform::toolArguments(argc, argv);
     // The work sngtool does in confined children, each started as sngtool
     // again on Windows.
-    const int childStatus = platform::runConfinedChild(arguments, {kImportJob});
+    const int childStatus = platform::runConfinedChild(arguments, {kConvertJob});
     if (childStatus == 2) {
         std::fprintf(stderr, "sngtool: %s is for the child processes sngtool starts itself\n", arguments[1].c_str());
         std::fprintf(stderr, "usage: sngtool COMMAND [ARGUMENTS]\n");

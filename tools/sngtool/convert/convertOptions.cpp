@@ -2,6 +2,7 @@
 #include "tools/sngtool/convert/convertOptions.h"
 
 #include <charconv>
+#include <cstdlib>
 
 #include "tools/sngtool/shared/printableText.h"
 #include "tools/sngtool/shared/toolError.h"
@@ -32,6 +33,17 @@ double creaseAngle(const std::string& value)
     if (value.empty() || error != std::errc() || end != value.data() + value.size() || !(degrees >= 0 && degrees <= 180))
         throw ToolError("--crease takes an angle in degrees from 0 to 180, not '" + printableText(value) + "'", 2);
     return degrees;
+}
+
+unsigned threadCount(const std::string& value)
+{
+    const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+    const unsigned long count = digits && value.size() < 6 ? std::strtoul(value.c_str(), nullptr, 10) : 0;
+    if (count == 0 || count > kMostThreads)
+        throw ToolError("--threads takes a whole number from 1 to " + std::to_string(kMostThreads) + ", not '" +
+                            printableText(value) + "'",
+                        2);
+    return unsigned(count);
 }
 
 }  // namespace
@@ -65,6 +77,8 @@ ConvertOptions parseConvertOptions(Arguments& arguments)
         } else if (isOption(argument, "--crease")) {
             options.creaseDegrees = creaseAngle(optionValue(arguments, i, "--crease", "an angle in degrees"));
             creaseGiven = true;
+        } else if (isOption(argument, "--threads")) {
+            options.threads = threadCount(optionValue(arguments, i, "--threads", "a number of threads"));
         } else if (argument.size() > 1 && argument[0] == '-') {
             throw ToolError("unknown option '" + argument + "'", 2);
         } else {
@@ -77,4 +91,28 @@ ConvertOptions parseConvertOptions(Arguments& arguments)
         throw ToolError("--crease only matters for smooth normals; it has no effect with --flat", 2);
     arguments = positional;
     return options;
+}
+
+Arguments convertOptionArguments(const ConvertOptions& options)
+{
+    Arguments arguments;
+    const std::pair<bool, const char*> flags[] = {{options.keepWinding, "--keep-winding"},
+                                                  {options.oneSided, "--one-sided"},
+                                                  {options.flatNormals, "--flat"},
+                                                  {!options.shade, "--no-shade"},
+                                                  {!options.fit, "--no-fit"}};
+    for (const auto& [set, flag] : flags)
+        if (set)
+            arguments.push_back(flag);
+    if (options.fit)
+        arguments.push_back(options.up == UpAxis::z ? "--up=z" : "--up=y");
+    if (!options.flatNormals) {
+        // The shortest text that reads back as the same double.
+        char degrees[32];
+        char* end = std::to_chars(degrees, degrees + sizeof(degrees), options.creaseDegrees).ptr;
+        arguments.push_back("--crease=" + std::string(degrees, size_t(end - degrees)));
+    }
+    if (options.threads != 0)
+        arguments.push_back("--threads=" + std::to_string(options.threads));
+    return arguments;
 }

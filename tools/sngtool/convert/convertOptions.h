@@ -18,9 +18,17 @@ struct ConvertOptions {
     bool shade = true;         // bake a fixed directional light into the colours
     bool fit = true;           // scale and place the model in front of the start camera
     UpAxis up = UpAxis::y;     // the file's up axis, used when fitting
+    unsigned threads = 0;      // threads to convert on; 0: as many as the processors this process may use
 };
+
+// The most threads --threads takes.
+constexpr unsigned kMostThreads = 1024;
 
 // Takes the options out of `arguments` and returns them; what is left in
 // `arguments` are the positional arguments. Throws ToolError with status 2 on
 // an unknown option or a missing value.
 ConvertOptions parseConvertOptions(Arguments& arguments);
+
+// The options as arguments that parseConvertOptions reads back the same:
+// how the conversion's child is told them.
+Arguments convertOptionArguments(const ConvertOptions& options);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <assimp/DefaultLogger.hpp>
+#include <assimp/IOSystem.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/importerdesc.h>
 #include <assimp/LogStream.hpp>
@@ -19,7 +20,6 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
-#include "platform/process.h"
 #include "platform/zeroedMemory.h"
 #include "tools/sngtool/shared/toolError.h"
 #include "tools/sngtool/shared/utf8Path.h"
@@ -77,24 +77,6 @@ public:
 };
 
 }  // namespace
-
-// A binary PLY takes about ten times its size. Files beside the model count
-// too, since a glTF or OBJ file names its buffers and materials there.
-unsigned long long readingMemoryBudget(const std::string& path)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    unsigned long long bytes = fs::file_size(utf8Path(path), error);
-    const fs::path folder = utf8Path(path).parent_path();
-    for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, error)) {
-        std::error_code sizeError;
-        if (entry.is_regular_file(sizeError))
-            bytes += entry.file_size(sizeError);
-    }
-    const unsigned long long budget = (2ull << 30) + 64 * bytes;
-    const unsigned long long physical = platform::physicalMemory();
-    return physical > 0 ? std::min(budget, std::max(physical * 3 / 4, 2ull << 30)) : budget;
-}
 
 void checkReadable(const std::string& path)
 {
@@ -256,12 +238,12 @@ void appendMesh(const aiScene& scene, const Placement& placement, bool withNorma
 
 }  // namespace
 
-ImportedScene readScene(const std::string& path, ProgressBar& progress, Assimp::IOSystem* files)
+ImportedScene readScene(const std::string& path, ProgressBar& progress, std::unique_ptr<Assimp::IOSystem> files)
 {
     ImportedScene out;
     AssimpWarnings warnings(out.warnings);
     Assimp::Importer importer;
-    importer.SetIOHandler(files);  // the importer owns it
+    importer.SetIOHandler(files.release());  // the importer owns it
     importer.SetProgressHandler(new ImportProgress(progress));  // the importer owns it
     // Smooth normals are ours: computed in parallel for the side shown.
     const unsigned flags = aiProcess_Triangulate;

@@ -1,9 +1,11 @@
-// Reads a model file into a triangle soup in world coordinates, in a
-// confined child process, since a downloaded file may be made to crash or
-// hang a reader: our own reader for the commonest PLY files, else assimp.
+// Reads a model file into a triangle soup in world coordinates, in the
+// conversion's confined child (convertChild.cpp), since a downloaded file may
+// be made to crash or hang a reader: our own reader for the commonest PLY
+// files, else assimp.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,10 +14,6 @@
 
 namespace Assimp {
 class IOSystem;
-}
-
-namespace platform {
-struct ChildJob;
 }
 
 // The colour of meshes with neither vertex colours nor a material colour.
@@ -39,25 +37,11 @@ struct ImportedScene {
     std::vector<std::string> warnings;  // what assimp warned about while reading
 };
 
-// Reads `path` in a confined child process: with our PLY reader when it
-// takes the file, else with assimp (readScene there).
-// Throws ToolError naming the file and saying whether it cannot be opened, its
-// format is unsupported, it is broken, it holds no triangles, or the importer
-// crashed, made no progress or needed more memory than it may have.
-ImportedScene importScene(const std::string& path, ProgressBar& progress);
-
-// The job importScene runs in its confined child, for the table of jobs a
-// child started as this program again can run.
-extern const platform::ChildJob kImportJob;
-
-// Reads `path` with assimp in this process, opening it and the files it names
-// through `files` (taken over). Throws ToolError as importScene does, and
-// std::bad_alloc when reading needs more memory than the process may have.
-ImportedScene readScene(const std::string& path, ProgressBar& progress, Assimp::IOSystem* files);
+// Reads `path` with assimp, opening it and the files it names through
+// `files`. Throws ToolError naming the file and saying whether its format is
+// unsupported, it is broken or it holds no triangles, and std::bad_alloc
+// when reading needs more memory than the process may have.
+ImportedScene readScene(const std::string& path, ProgressBar& progress, std::unique_ptr<Assimp::IOSystem> files);
 
 // Throws ToolError unless `path` is a file with something to read.
 void checkReadable(const std::string& path);
-
-// The address space reading `path` may take: generous for any honest file,
-// far short of what a corrupt header's counts would ask.
-unsigned long long readingMemoryBudget(const std::string& path);

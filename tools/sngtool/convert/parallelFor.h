@@ -1,6 +1,7 @@
-// Runs independent work over the machine's cores. Work is cut into chunks of
-// a size the caller fixes, and each index's result depends on nothing other
-// threads do, so the output is the same whatever the thread count.
+// Runs independent work over the processors given to it. Work is cut into
+// chunks of a size the caller fixes, and each index's result depends on
+// nothing other threads do, so the output is the same whatever the thread
+// count.
 #pragma once
 
 #include <algorithm>
@@ -10,13 +11,23 @@
 #include <thread>
 #include <vector>
 
-// Hardware threads, at least one. Found out once: the system tells it through
-// a file, which a confined child cannot open, so a parent calls this before
-// it starts one.
+// The threads parallelFor may use, one until set. The conversion sets it
+// once, before its first step, from the thread count it is given: a confined
+// child cannot ask the system how many processors it may use.
+inline unsigned& workerSetting()
+{
+    static unsigned count = 1;
+    return count;
+}
+
+inline void setWorkerCount(unsigned count)
+{
+    workerSetting() = std::max(1u, count);
+}
+
 inline unsigned workerCount()
 {
-    static const unsigned count = std::max(1u, std::thread::hardware_concurrency());
-    return count;
+    return workerSetting();
 }
 
 // Calls body(begin, end) for consecutive ranges of [0, count), `chunk` long

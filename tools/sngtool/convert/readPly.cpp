@@ -352,16 +352,6 @@ bool readCorners(const std::string& file, const Layout& layout, size_t position,
     return good;
 }
 
-// Fills `array` with `count` entries: the ready one when it has that size.
-template <class T>
-void takeOrSize(std::vector<T>& array, std::vector<T>& ready, size_t count)
-{
-    if (ready.size() == count)
-        array = std::move(ready);
-    else
-        sizeForFilling(array, count);
-}
-
 bool readPlyBytes(std::string file, PlyMesh& out)
 {
     Layout layout;
@@ -410,24 +400,6 @@ bool readPlyFast(const std::string& path, ImportedScene& out)
     return true;
 }
 
-bool readPlyShape(platform::HandedFile& in, PlyShape& shape)
-{
-    // A header this reader takes is a few lines; a longer one gets no promise.
-    constexpr size_t kLongestHeader = 64 << 10;
-    std::string start(size_t(std::min<uint64_t>(in.length(), kLongestHeader)), '\0');
-    in.seek(0);
-    start.resize(in.read(start.data(), start.size()));
-    in.seek(0);
-    Layout layout;
-    if (start.size() < 4 || !isPlyMagic(start.data()) || !parseHeader(start, layout) || layout.faces == 0)
-        return false;
-    shape.vertices = layout.vertices;
-    shape.corners = 3 * layout.faces;
-    shape.normals = layout.roles[kNx];
-    shape.colors = layout.roles[kRed];
-    return true;
-}
-
 bool readPlyMesh(platform::HandedFile& in, PlyMesh& out)
 {
     char magic[4] = {};
@@ -453,16 +425,16 @@ void dropNonFinite(PlyMesh& mesh)
     corners.resize(kept * 3);
 }
 
-ImportedScene plySoup(PlyMesh mesh, ImportedScene ready)
+ImportedScene plySoup(PlyMesh mesh)
 {
     ImportedScene out;
     const std::vector<uint32_t>& corners = mesh.corners;
     const size_t count = corners.size();
     MeshData& soup = out.mesh;
     out.uniformColor = mesh.uniformColor;
-    takeOrSize(soup.positions, ready.mesh.positions, count);
-    takeOrSize(soup.normals, ready.mesh.normals, mesh.normals.empty() ? 0 : count);
-    takeOrSize(soup.colors, ready.mesh.colors, mesh.colors.empty() ? 0 : count);
+    sizeForFilling(soup.positions, count);
+    sizeForFilling(soup.normals, mesh.normals.empty() ? 0 : count);
+    sizeForFilling(soup.colors, mesh.colors.empty() ? 0 : count);
     parallelFor(count, kChunk * 3, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             const uint32_t v = corners[i];

@@ -36,16 +36,6 @@ void dropNonFinite(PlyMesh& mesh);
 bool readPlyMesh(platform::HandedFile& file, PlyMesh& out);
 
 // The triangle soup of `mesh`, whose every corner number must be below its
-// vertex count; in `ready`'s arrays where they have the size it needs.
-ImportedScene plySoup(PlyMesh mesh, ImportedScene ready = {});
+// vertex count.
+ImportedScene plySoup(PlyMesh mesh);
 
-// What the header of such a file promises: so many vertices and corners,
-// with or without normals and colours.
-struct PlyShape {
-    size_t vertices = 0, corners = 0;
-    bool normals = false, colors = false;
-};
-
-// The shape of such a file's records and soup; false when it is no file
-// readPlyFast takes. Leaves the file at its start.
-bool readPlyShape(platform::HandedFile& file, PlyShape& shape);

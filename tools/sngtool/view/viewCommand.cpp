@@ -4,11 +4,14 @@
 #include "tools/sngtool/view/viewCommand.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/platform.h"
 #include "platform/process.h"
-#include "tools/sngtool/convert/convertModel.h"
+#include "tools/sngtool/convert/convertCommand.h"
+#include "tools/sngtool/convert/convertOptions.h"
+#include "tools/sngtool/convert/convertParent.h"
 #include "tools/sngtool/shared/toolError.h"
 #include "tools/sngtool/shared/utf8Path.h"
 
@@ -87,36 +90,38 @@ int viewCommand(const Arguments& arguments)
         throw ToolError("expected one model file", 2);
     const std::string viewer = findViewer();
 
-    ProgressBar progress = conversionProgress(positional[0]);
-    Conversion conversion = convertModel(positional[0], options, progress);
-
     std::error_code error;
     fs::path parent = fs::temp_directory_path(error);
     if (error)
         parent = "/tmp";
-    // Filling the folder can take a second or more; a request to end
-    // meanwhile must not leave it behind. One that came ends the command
-    // before the viewer starts, the folder removed, with the status of a
-    // program it ended.
-    platform::HeldInterruptions interruptions;
-    std::string folder;
-    try {
-        folder = platform::makePrivateFolder(utf8Text(parent), "sngview-");
-    } catch (const std::exception& failure) {
-        throw ToolError(failure.what());
-    }
-    FolderRemover remover(utf8Path(folder));
-
-    const fs::path copy = utf8Path(folder) / platform::executableFileName("sngview");
-    if (!fs::copy_file(utf8Path(viewer), copy, error))
-        throw ToolError("cannot copy " + viewer + " to " + utf8Text(copy) + ": " + error.message());
-    fs::permissions(copy, fs::perms::owner_all, error);
-    writeMesh(folder, conversion.mesh);
-    conversion.mesh = MeshData();  // the viewer needs the memory more
-    progress.update(1.0);
+    // The folder is made once the child hands back a mesh, and filling it
+    // can take a second or more: a request to end meanwhile must not leave
+    // it behind. One that came ends the command before the viewer starts, the
+    // folder removed, with the status of a program it ended.
+    std::optional<platform::HeldInterruptions> interruptions;
+    std::optional<FolderRemover> remover;
+    fs::path copy;
+    const auto makeFolder = [&] {
+        interruptions.emplace();
+        std::string folder;
+        try {
+            folder = platform::makePrivateFolder(utf8Text(parent), "sngview-");
+        } catch (const std::exception& failure) {
+            throw ToolError(failure.what());
+        }
+        remover.emplace(utf8Path(folder));
+        copy = utf8Path(folder) / platform::executableFileName("sngview");
+        std::error_code copyError;
+        if (!fs::copy_file(utf8Path(viewer), copy, copyError))
+            throw ToolError("cannot copy " + viewer + " to " + utf8Text(copy) + ": " + copyError.message());
+        fs::permissions(copy, fs::perms::owner_all, copyError);
+        return folder;
+    };
+    ProgressBar progress = conversionProgress(positional[0]);
+    const ConversionSummary summary = convertModel(positional[0], options, makeFolder, progress);
     progress.finish();
-    printNotes("view", conversion.notes);
-    if (const int status = interruptions.takeArrived())
+    printNotes("view", summary.notes);
+    if (const int status = interruptions->takeArrived())
         return status;
 
     try {

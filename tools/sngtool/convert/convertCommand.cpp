@@ -1,0 +1,81 @@
+// `sngtool convert INPUT DIR`: the conversion in its confined child, the
+// three files written as it hands them back, and a summary.
+#include "tools/sngtool/convert/convertCommand.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "platform/process.h"
+#include "tools/sngtool/convert/convertOptions.h"
+#include "tools/sngtool/convert/convertParent.h"
+#include "tools/sngtool/shared/toolError.h"
+#include "tools/sngtool/shared/utf8Path.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Inputs smaller than this convert too fast to need a progress bar.
+constexpr uintmax_t kProgressMinBytes = 8u << 20;
+
+bool wantsProgress(const std::string& input)
+{
+    std::error_code error;
+    const uintmax_t bytes = fs::file_size(utf8Path(input), error);
+    return !error && bytes >= kProgressMinBytes && platform::stderrIsTerminal();
+}
+
+}  // namespace
+
+ProgressBar conversionProgress(const std::string& input)
+{
+    return ProgressBar("converting " + utf8Text(utf8Path(input).filename()), wantsProgress(input));
+}
+
+void printNotes(const char* commandName, const std::vector<std::string>& notes)
+{
+    for (const std::string& note : notes)
+        std::fprintf(stderr, "sngtool %s: %s\n", commandName, note.c_str());
+}
+
+void checkOutputFolder(const std::string& folder)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(utf8Path(folder), error);
+    if (!fs::exists(status))
+        throw ToolError("cannot write into " + folder + ": no such folder");
+    if (!fs::is_directory(status))
+        throw ToolError("cannot write into " + folder + ": not a folder");
+}
+
+int convertCommand(const Arguments& arguments)
+{
+    Arguments positional = arguments;
+    const ConvertOptions options = parseConvertOptions(positional);
+    if (positional.size() != 2)
+        throw ToolError("expected a model file and a folder", 2);
+    const std::string& input = positional[0];
+    const std::string& folder = positional[1];
+    checkOutputFolder(folder);
+
+    ProgressBar progress = conversionProgress(input);
+    // From the first file written to the renames, a request to end waits:
+    // the temporary files are removed first.
+    std::optional<platform::HeldInterruptions> interruptions;
+    const ConversionSummary summary = convertModel(input, options,
+                                                   [&] {
+                                                       interruptions.emplace();
+                                                       return folder;
+                                                   },
+                                                   progress);
+    progress.finish();
+    printNotes("convert", summary.notes);
+    std::printf("%s: %llu triangles (%llu vertices) from %s; %llu turned to show their outside, %llu shown from "
+                "both sides (written twice)\n",
+                folder.c_str(), static_cast<unsigned long long>(summary.vertices / 3),
+                static_cast<unsigned long long>(summary.vertices), input.c_str(),
+                static_cast<unsigned long long>(summary.turned), static_cast<unsigned long long>(summary.doubled));
+    return 0;
+}

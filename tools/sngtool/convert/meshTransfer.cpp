@@ -1,0 +1,177 @@
+// The one list of the hand-back's fields both ends walk (eachField), and the
+// arrays after them in the order of kMeshFiles.
+#include "tools/sngtool/convert/meshTransfer.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "platform/zeroedMemory.h"
+#include "tools/sngtool/shared/toolError.h"
+
+namespace {
+
+// The arrays cross in pieces of this size.
+constexpr size_t kPieceBytes = size_t(8) << 20;
+
+template <class Visit>
+void eachField(HandBack& handBack, Visit&& visit)
+{
+    visit(handBack.result);
+    visit(handBack.vertices);
+    visit(handBack.turned);
+    visit(handBack.doubled);
+    visit(handBack.lines);
+}
+
+struct Sender {
+    platform::ParentLink& parent;
+
+    template <class T>
+    void operator()(const T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        parent.send(&value, sizeof(value));
+    }
+    void operator()(const std::vector<std::string>& lines)
+    {
+        (*this)(uint64_t(lines.size()));
+        for (const std::string& line : lines) {
+            (*this)(uint64_t(line.size()));
+            parent.send(line.data(), line.size());
+        }
+    }
+};
+
+struct Receiver {
+    platform::ChildLink& child;
+    const std::string& path;
+
+    [[noreturn]] void damaged() const
+    {
+        throw ToolError("cannot convert " + path + ": the importer handed back a damaged mesh");
+    }
+
+    template <class T>
+    void operator()(T& value)
+    {
+        child.receive(&value, sizeof(value));
+    }
+    void operator()(std::vector<std::string>& lines)
+    {
+        uint64_t count = 0;
+        (*this)(count);
+        if (count > kMostLines)
+            damaged();
+        lines.resize(size_t(count));
+        for (std::string& line : lines) {
+            uint64_t length = 0;
+            (*this)(length);
+            if (length > kLongestLine)
+                damaged();
+            line.resize(size_t(length));
+            child.receive(line.data(), line.size());
+        }
+    }
+};
+
+// `text` cut to at most kLongestLine bytes, never inside a UTF-8 character.
+std::string cutLine(const std::string& text)
+{
+    if (text.size() <= kLongestLine)
+        return text;
+    size_t end = kLongestLine;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+// The notes within the bounds: the first ones, then how many more there were.
+std::vector<std::string> boundedLines(const std::vector<std::string>& notes)
+{
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (lines.size() + 1 == kMostLines && i + 1 < notes.size()) {
+            lines.push_back("note: " + std::to_string(notes.size() - i) + " more notes not shown");
+            break;
+        }
+        lines.push_back(cutLine(notes[i]));
+    }
+    return lines;
+}
+
+}  // namespace
+
+void sendConversion(platform::ParentLink& parent, Conversion& conversion)
+{
+    HandBack handBack;
+    handBack.result = HandBackResult::converted;
+    handBack.vertices = conversion.mesh.positions.size();
+    handBack.turned = conversion.turned;
+    handBack.doubled = conversion.doubled;
+    handBack.lines = boundedLines(conversion.notes);
+    eachField(handBack, Sender{parent});
+    // The pages of each piece sent go back to the system at once: the parent
+    // writes them on while this process still holds the rest.
+    for (const MeshBytes& array : meshBytes(conversion.mesh)) {
+        for (size_t sent = 0; sent < array.bytes; sent += kPieceBytes) {
+            const size_t piece = std::min(kPieceBytes, array.bytes - sent);
+            parent.send(array.data + sent, piece);
+            platform::giveBackPages(const_cast<char*>(array.data) + sent, piece);
+        }
+    }
+}
+
+void sendFailure(platform::ParentLink& parent, HandBackResult result, const std::string& reason)
+{
+    HandBack handBack;
+    handBack.result = result;
+    if (!reason.empty())
+        handBack.lines.push_back(cutLine(reason));
+    eachField(handBack, Sender{parent});
+}
+
+HandBack receiveHandBack(platform::ChildLink& child, const std::string& path, uint64_t mostVertices)
+{
+    HandBack handBack;
+    Receiver receiver{child, path};
+    eachField(handBack, receiver);
+    switch (handBack.result) {
+    case HandBackResult::converted: {
+        const uint64_t triangles = handBack.vertices / 3;
+        if (handBack.vertices == 0 || handBack.vertices % 3 != 0 || handBack.vertices > mostVertices ||
+            handBack.turned > triangles || handBack.doubled > triangles)
+            receiver.damaged();
+        break;
+    }
+    case HandBackResult::failed:
+    case HandBackResult::outOfMemory:
+        if (handBack.lines.size() > 1)
+            receiver.damaged();
+        break;
+    default:
+        receiver.damaged();
+    }
+    return handBack;
+}
+
+void receiveArrays(platform::ChildLink& child, uint64_t vertices, MeshWriter& writer,
+                   const std::function<void(double)>& progress)
+{
+    uint64_t total = 0;
+    for (const MeshFile& file : kMeshFiles)
+        total += vertices * file.vertexBytes;
+    std::vector<char> piece(kPieceBytes);
+    uint64_t done = 0;
+    for (size_t file = 0; file < kMeshFiles.size(); ++file) {
+        const uint64_t bytes = vertices * kMeshFiles[file].vertexBytes;
+        for (uint64_t received = 0; received < bytes;) {
+            const size_t size = size_t(std::min<uint64_t>(kPieceBytes, bytes - received));
+            child.receive(piece.data(), size);
+            writer.write(file, piece.data(), size);
+            received += size;
+            done += size;
+            if (progress)
+                progress(double(done) / double(total));
+        }
+    }
+}

@@ -1,0 +1,52 @@
+// What the conversion's child hands its parent, in the order it crosses: a
+// small fixed header and the note lines (or why it failed), then the three
+// arrays in 8 MB pieces. The parent checks sizes only: it computes on none
+// of the numbers, and holds a piece at a time whatever the header says.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+#include "tools/sngtool/convert/convertSteps.h"
+#include "tools/sngtool/shared/writeMesh.h"
+
+enum class HandBackResult : uint32_t { converted = 0, failed = 1, outOfMemory = 2 };
+
+// What comes before the arrays.
+struct HandBack {
+    HandBackResult result = HandBackResult::failed;
+    uint64_t vertices = 0;  // in each of the three arrays
+    uint64_t turned = 0;    // triangles turned to show their outside
+    uint64_t doubled = 0;   // triangles written twice
+    std::vector<std::string> lines;  // the notes; on a failure, the one reason
+};
+
+// An honest child sends no more lines, nor longer ones (bytes): it cuts its
+// own to these.
+constexpr size_t kMostLines = 100;
+constexpr size_t kLongestLine = 1000;
+
+// ---- The child's side ----
+
+// Sends the conversion. The pages of each piece go back to the system as it
+// is sent, so `conversion`'s arrays must not be read afterwards.
+void sendConversion(platform::ParentLink& parent, Conversion& conversion);
+
+// Sends a failure (`result` failed or outOfMemory) and its reason.
+void sendFailure(platform::ParentLink& parent, HandBackResult result, const std::string& reason);
+
+// ---- The parent's side ----
+
+// Receives what comes before the arrays. Throws ToolError naming `path`
+// when a child that was taken over breaks the bounds above, names no result
+// we know, or announces a mesh of no vertices, of vertices that make no
+// whole triangles, or of more than `mostVertices`.
+HandBack receiveHandBack(platform::ChildLink& child, const std::string& path, uint64_t mostVertices);
+
+// Streams the three arrays of `vertices` vertices into `writer` through one
+// piece of memory; `progress` gets the fraction written after each piece.
+void receiveArrays(platform::ChildLink& child, uint64_t vertices, MeshWriter& writer,
+                   const std::function<void(double)>& progress);
