@@ -184,6 +184,10 @@ struct ChildLimits {
     // and this one file by this very name wherever it leads: the one the
     // user named (a link to a model kept elsewhere).
     std::string namedFile;
+    // The job's own rule on any other file: asked first, with the path as
+    // the child gave it, and false refuses the file whatever the folder rule
+    // would say. None: the folder rule alone.
+    std::function<bool(const std::string& path)> mayOpen;
 };
 
 enum class ChildEnding {

@@ -369,6 +369,7 @@ private:
         struct stat status{};
         const int descriptor = path.find('\0') != std::string::npos ? -EACCES
                                : path == limits_.namedFile       ? openNamed(path, status)
+                               : limits_.mayOpen && !limits_.mayOpen(path) ? -EACCES
                                : folder_ >= 0                    ? openBeneath(folder_, folderPath_, path, status)
                                                                  : -EACCES;
         reply.error = descriptor < 0 ? -descriptor : 0;

@@ -508,6 +508,7 @@ private:
         // The file the user named is handed wherever it leads; others only from the folder.
         const OwnedHandle file(path.find('\0') != std::string::npos ? nullptr
                                : path == limits_.namedFile       ? openDiskFile(fs::u8path(path), error)
+                               : limits_.mayOpen && !limits_.mayOpen(path) ? nullptr
                                                                  : folder_.open(path, error));
         BY_HANDLE_FILE_INFORMATION information{};
         if (file.get() != nullptr && GetFileInformationByHandle(file.get(), &information)) {

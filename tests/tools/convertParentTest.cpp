@@ -1,9 +1,15 @@
-// What the parent of a conversion does for it: it holds a piece of the
-// hand-back at a time, whatever a header claims. Catches: a parent whose
-// memory grows with the counts a file claims or with the mesh it writes.
+// What the parent of a conversion does for it: it hands its child only the
+// side files the model's format reads for geometry or colour, never a hidden
+// one or one leading out of the model's folder, notes each one refused and
+// names each one read; and it holds a piece of the hand-back at a time,
+// whatever a header claims. Models of a few bytes, made here. Catches: a
+// model that ships a file beside it (or a key in a hidden folder) out in the
+// mesh, a side file read with no word of it, a parent whose memory grows
+// with the counts a file claims or with the mesh it writes.
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +20,156 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+const std::string kRedMaterial = "newmtl red\nKd 1 0 0\n";
+
+std::string triangleObj(const std::string& materials)
+{
+    return "mtllib " + materials + "\nusemtl red\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+}
+
+// One triangle whose positions are the buffer `uri`, with an image beside it.
+std::string triangleGltf(const std::string& uri)
+{
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],
+"meshes":[{"primitives":[{"attributes":{"POSITION":0},"material":0}]}],
+"materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],
+"textures":[{"source":0}],"images":[{"uri":"texture.png"}],
+"buffers":[{"uri":")" + uri + R"(","byteLength":36}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","max":[1,1,0],"min":[0,0,0]}]})";
+}
+
+std::string triangleBuffer()
+{
+    const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    return std::string(reinterpret_cast<const char*>(corners), sizeof(corners));
+}
+
+enum class Made { file, linkOut, linkToHidden, fifo };
+
+struct SideFile {
+    std::string path;  // in the model's folder, "../" for beside it
+    std::string bytes;
+    Made made = Made::file;
+};
+
+struct SideFileCase {
+    const char* label;
+    std::string model;  // its name in the models folder
+    std::string text;
+    std::vector<SideFile> sideFiles;
+    int status;
+    std::string refused;      // the file the one note names, and why; empty when none
+    std::string read;         // the summary's list of side files; empty when none
+};
+
+void PrintTo(const SideFileCase& value, std::ostream* out) { *out << value.label; }
+
+const SideFileCase kSideFiles[] = {
+    {"ObjMaterials", "model.obj", triangleObj("model.mtl"), {{"model.mtl", kRedMaterial}}, 0, "", "model.mtl"},
+    {"ObjMaterialsInAFolder", "model.obj", triangleObj("materials/red.mtl"), {{"materials/red.mtl", kRedMaterial}}, 0,
+     "", "materials/red.mtl"},
+    {"HiddenMaterials", "model.obj", triangleObj(".red.mtl"), {{".red.mtl", kRedMaterial}}, 0,
+     ".red.mtl: a hidden file", ""},
+    {"MaterialsInAHiddenFolder", "model.obj", triangleObj(".git/red.mtl"), {{".git/red.mtl", kRedMaterial}}, 0,
+     ".git/red.mtl: a hidden file", ""},
+    {"NotMaterials", "model.obj", triangleObj("notes.txt"), {{"notes.txt", kRedMaterial}}, 0,
+     "notes.txt: not a kind of file .obj models read", ""},
+    {"MaterialsOutsideTheFolder", "model.obj", triangleObj("../red.mtl"), {{"../red.mtl", kRedMaterial}}, 0,
+     "red.mtl: it lies outside the model's folder", ""},
+    {"ALinkOutOfTheFolder", "model.obj", triangleObj("red.mtl"), {{"red.mtl", kRedMaterial, Made::linkOut}}, 0,
+     "red.mtl: a link that leads out of the model's folder", ""},
+    {"ALinkToAHiddenFile", "model.obj", triangleObj("red.mtl"), {{"red.mtl", kRedMaterial, Made::linkToHidden}}, 0,
+     "red.mtl: a link to a hidden file", ""},
+    {"MaterialsAFifo", "model.obj", triangleObj("red.mtl"), {{"red.mtl", "", Made::fifo}}, 0,
+     "red.mtl: not a regular file", ""},
+    {"GltfBufferAndAnImage", "model.gltf", triangleGltf("mesh.bin"),
+     {{"mesh.bin", triangleBuffer()}, {"texture.png", "not read"}}, 0, "", "mesh.bin"},
+    {"GltfBufferHidden", "model.gltf", triangleGltf("sub/.secret"), {{"sub/.secret", triangleBuffer()}}, 1,
+     "sub/.secret: a hidden file", ""},
+    {"GltfBufferOfAnotherKind", "model.gltf", triangleGltf("mesh.dat"), {{"mesh.dat", triangleBuffer()}}, 1,
+     "mesh.dat: not a kind of file .gltf models read", ""},
+};
+
+// Lines of `text` that hold `part`.
+std::vector<std::string> linesWith(const std::string& text, const std::string& part)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        if (line.find(part) != std::string::npos)
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+class SideFiles : public ::testing::TestWithParam<SideFileCase> {};
+
+TEST_P(SideFiles, OnlyTheKindsTheFormatReadsAreReadAndEachRefusalIsNoted)
+{
+    const SideFileCase& row = GetParam();
+    TempFolder outside, output;
+    const std::string folder = outside / "models";
+    fs::create_directories(folder);
+    writeBytes(folder + "/" + row.model, row.text);
+    for (const SideFile& side : row.sideFiles) {
+        const std::string path = folder + "/" + side.path;
+        fs::create_directories(fs::path(path).parent_path());
+        switch (side.made) {
+        case Made::file:
+            writeBytes(path, side.bytes);
+            break;
+        case Made::linkOut:
+            writeBytes(outside / "elsewhere.mtl", side.bytes);
+            fs::create_symlink(outside / "elsewhere.mtl", path);
+            break;
+        case Made::linkToHidden:
+            writeBytes(folder + "/.hidden.mtl", side.bytes);
+            fs::create_symlink(".hidden.mtl", path);
+            break;
+        case Made::fifo:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            break;
+        }
+    }
+
+    const std::string model = folder + "/" + row.model;
+    const ToolRun run = runSngtool({"convert", model, output.path(), "--no-fit", "--no-shade"});
+    EXPECT_EQ(run.status, row.status) << run.err;
+    const std::vector<std::string> notes = linesWith(run.err, "did not read");
+    if (row.refused.empty()) {
+        EXPECT_TRUE(notes.empty()) << run.err;
+    } else {
+        ASSERT_EQ(notes.size(), 1u) << run.err;
+        EXPECT_NE(notes[0].find("sngtool convert: note: " + model + ": did not read "), std::string::npos) << notes[0];
+        EXPECT_NE(notes[0].find(row.refused), std::string::npos) << notes[0];
+    }
+    const std::vector<std::string> read = linesWith(run.out, "read beside the model");
+    if (row.read.empty()) {
+        EXPECT_TRUE(read.empty()) << run.out;
+    } else {
+        EXPECT_EQ(read, std::vector<std::string>{output.path() + ": read beside the model: " + row.read});
+    }
+    if (row.status != 0) {
+        EXPECT_TRUE(folderEntries(output.path()).empty()) << "a failed conversion wrote files";
+        return;
+    }
+    // Red from the materials read, the default grey without them; the glTF
+    // triangle is the buffer's, byte for byte.
+    const MeshArrays mesh = loadMeshFolder(output.path());
+    ASSERT_GE(mesh.numVerts, 3);
+    if (row.model == "model.obj") {
+        EXPECT_EQ(mesh.colors[0].g == 0, !row.read.empty()) << "red only from the materials read";
+    } else {
+        EXPECT_EQ(readBytes(output / "Vertices.sng").substr(0, 12), triangleBuffer().substr(0, 12));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SideFiles, ::testing::ValuesIn(kSideFiles),
+                         [](const ::testing::TestParamInfo<SideFileCase>& info) { return info.param.label; });
 
 // The parent streams the hand-back to the files through a few pieces of
 // memory: its peak is the same small amount for a sparse file whose header

@@ -87,7 +87,10 @@ int main(int argc, char** argv)
     try {
         return command->run(rest);
     } catch (const ToolError& error) {
-        std::string message = std::string("sngtool ") + command->name + ": " + error.what() + "\n";
+        std::string message;
+        for (const std::string& note : error.notes)
+            message += std::string("sngtool ") + command->name + ": " + note + "\n";
+        message += std::string("sngtool ") + command->name + ": " + error.what() + "\n";
         if (error.status == 2)
             message += std::string("usage: sngtool ") + command->synopsis + "\n";
         tellUser(message, true);

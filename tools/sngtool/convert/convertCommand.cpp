@@ -77,5 +77,11 @@ int convertCommand(const Arguments& arguments)
                 folder.c_str(), static_cast<unsigned long long>(summary.vertices / 3),
                 static_cast<unsigned long long>(summary.vertices), input.c_str(),
                 static_cast<unsigned long long>(summary.turned), static_cast<unsigned long long>(summary.doubled));
+    if (!summary.sideFiles.empty()) {
+        std::string files;
+        for (const std::string& file : summary.sideFiles)
+            files += (files.empty() ? "" : ", ") + file;
+        std::printf("%s: read beside the model: %s\n", folder.c_str(), files.c_str());
+    }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "tools/sngtool/convert/convertChild.h"
 #include "tools/sngtool/convert/importScene.h"
 #include "tools/sngtool/convert/meshTransfer.h"
+#include "tools/sngtool/convert/sideFiles.h"
 #include "tools/sngtool/shared/printableText.h"
 #include "tools/sngtool/shared/toolError.h"
 #include "tools/sngtool/shared/utf8Path.h"
@@ -123,14 +124,16 @@ ConversionSummary convertModel(const std::string& input, const ConvertOptions& o
     if (childOptions.threads == 0)
         childOptions.threads = platform::usableProcessors();
 
+    SideFiles sideFiles(input);
     std::error_code sizeError;
     const uint64_t modelBytes = std::filesystem::file_size(utf8Path(input), sizeError);
     platform::ChildLimits limits;
     limits.cpuSeconds = kBaseCpuSeconds;
     limits.cpuSecondsPerByte = kCpuSecondsPerMegabyte / 1e6;
-    limits.addressSpace = conversionMemoryBudget(modelBytes, childOptions.threads);
+    limits.addressSpace = conversionMemoryBudget(modelBytes + sideFiles.bytesBeside(), childOptions.threads);
     limits.folder = utf8Text(utf8Path(input).parent_path());
     limits.namedFile = input;
+    limits.mayOpen = [&sideFiles](const std::string& path) { return sideFiles.mayOpen(path); };
     // The child cannot have built more than its cap holds, nor the viewer
     // load more than it counts.
     const unsigned long long cap = effectiveCap(limits.addressSpace);
@@ -147,7 +150,12 @@ ConversionSummary convertModel(const std::string& input, const ConvertOptions& o
         receiveArrays(child, handBack.vertices, *writer,
                       [&progress](double fraction) { progress.update(0.9 + 0.1 * fraction); });
     };
-    const auto failure = [](const std::string& message) { return ToolError(message); };
+    // A failure goes out with the side files refused, which may be its cause.
+    const auto failure = [&sideFiles](const std::string& message) {
+        ToolError error(message);
+        error.notes = sideFiles.notes();
+        return error;
+    };
     platform::ChildOutcome outcome;
     try {
         outcome = platform::runConfined(kConvertJob, convertJobArguments(input, childOptions), limits, receive,
@@ -176,7 +184,9 @@ ConversionSummary convertModel(const std::string& input, const ConvertOptions& o
     summary.vertices = handBack.vertices;
     summary.turned = handBack.turned;
     summary.doubled = handBack.doubled;
+    summary.notes = sideFiles.notes();
     for (const std::string& line : handBack.lines)
         summary.notes.push_back(printableText(line, kLongestLine));
+    summary.sideFiles = sideFiles.read();
     return summary;
 }

@@ -1,7 +1,7 @@
 // A conversion, the parent's side: it starts the conversion's confined child
-// (convertChild.h), hands it the files it asks for, and streams the arrays
-// the child hands back straight into the viewer's three files, checking
-// their sizes only.
+// (convertChild.h), hands it the model and the side files its rule allows
+// (sideFiles.h), and streams the arrays the child hands back straight into
+// the viewer's three files, checking their sizes only.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@ struct ConversionSummary {
     uint64_t turned = 0;   // triangles shown from the side the file winds clockwise
     uint64_t doubled = 0;  // triangles written twice, once for each side
     std::vector<std::string> notes;      // warnings and remarks, one line each, safe to print
+    std::vector<std::string> sideFiles;  // the files beside the model it read, from its folder on
 };
 
 // Converts `input` and writes the viewer's three files into the folder that
