@@ -123,12 +123,15 @@ bool parseHeader(const std::string& file, Layout& layout)
             const unsigned long long count = std::strtoull(words[2].c_str(), &tail, 10);
             if (*tail != '\0' || words[2][0] == '-' || count >= (1ull << 30))
                 return false;
-            if (element == -1 && words[1] == "vertex")
-                element = 0, layout.vertices = count;
-            else if (element == 0 && words[1] == "face")
-                element = 1, layout.faces = count;
-            else
+            if (element == -1 && words[1] == "vertex") {
+                element = 0;
+                layout.vertices = count;
+            } else if (element == 0 && words[1] == "face") {
+                element = 1;
+                layout.faces = count;
+            } else {
                 return false;
+            }
         } else if (keyword == "property" && element == 0 && words.size() == 3) {
             const std::optional<Type> type = typeNamed(words[1]);
             if (!type)
@@ -146,7 +149,8 @@ bool parseHeader(const std::string& file, Layout& layout)
             const std::optional<Type> count = typeNamed(words[2]), index = typeNamed(words[3]);
             if (!count || !index || !isInteger(*count) || !isInteger(*index))
                 return false;
-            layout.countType = *count, layout.indexType = *index;
+            layout.countType = *count;
+            layout.indexType = *index;
             faceList = true;
         } else {
             return false;
