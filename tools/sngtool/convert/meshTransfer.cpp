@@ -3,6 +3,12 @@
 #include "tools/sngtool/convert/meshTransfer.h"
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <type_traits>
 
 #include "platform/zeroedMemory.h"
@@ -99,6 +105,100 @@ std::vector<std::string> boundedLines(const std::vector<std::string>& notes)
     return lines;
 }
 
+// Writes the pieces on a thread of its own while the next ones arrive, so
+// that the copy out of the link and the copy into the files overlap; a few
+// pieces of memory, whatever the mesh's size.
+class PieceWriter {
+public:
+    struct Piece {
+        std::vector<char> bytes = std::vector<char>(kPieceBytes);
+        size_t file = 0;
+        size_t size = 0;
+    };
+
+    explicit PieceWriter(MeshWriter& writer) : writer_(writer)
+    {
+        for (Piece& piece : pieces_)
+            free_.push_back(&piece);
+        thread_ = std::thread([this] { writeQueued(); });
+    }
+    ~PieceWriter()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            closing_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    PieceWriter(const PieceWriter&) = delete;
+    PieceWriter& operator=(const PieceWriter&) = delete;
+
+    // A piece to fill, once one has been written; throws what writing threw.
+    Piece& nextFree()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !free_.empty() || failure_; });
+        if (failure_)
+            std::rethrow_exception(failure_);
+        Piece* piece = free_.front();
+        free_.pop_front();
+        return *piece;
+    }
+
+    void write(Piece& piece)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            queued_.push_back(&piece);
+        }
+        changed_.notify_all();
+    }
+
+    // Waits until every piece is written; throws what writing threw.
+    void finish()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return free_.size() == pieces_.size() || failure_; });
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+private:
+    void writeQueued()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return !queued_.empty() || closing_; });
+            if (queued_.empty())
+                return;
+            Piece* piece = queued_.front();
+            queued_.pop_front();
+            lock.unlock();
+            try {
+                writer_.write(piece->file, piece->bytes.data(), piece->size);
+            } catch (...) {
+                lock.lock();
+                failure_ = std::current_exception();
+                changed_.notify_all();
+                return;
+            }
+            lock.lock();
+            free_.push_back(piece);
+            changed_.notify_all();
+        }
+    }
+
+    MeshWriter& writer_;
+    std::array<Piece, 3> pieces_;
+    std::deque<Piece*> free_, queued_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool closing_ = false;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
+
 }  // namespace
 
 void sendConversion(platform::ParentLink& parent, Conversion& conversion)
@@ -160,18 +260,21 @@ void receiveArrays(platform::ChildLink& child, uint64_t vertices, MeshWriter& wr
     uint64_t total = 0;
     for (const MeshFile& file : kMeshFiles)
         total += vertices * file.vertexBytes;
-    std::vector<char> piece(kPieceBytes);
+    PieceWriter pieces(writer);
     uint64_t done = 0;
     for (size_t file = 0; file < kMeshFiles.size(); ++file) {
         const uint64_t bytes = vertices * kMeshFiles[file].vertexBytes;
         for (uint64_t received = 0; received < bytes;) {
-            const size_t size = size_t(std::min<uint64_t>(kPieceBytes, bytes - received));
-            child.receive(piece.data(), size);
-            writer.write(file, piece.data(), size);
-            received += size;
-            done += size;
+            PieceWriter::Piece& piece = pieces.nextFree();
+            piece.file = file;
+            piece.size = size_t(std::min<uint64_t>(kPieceBytes, bytes - received));
+            child.receive(piece.bytes.data(), piece.size);
+            pieces.write(piece);
+            received += piece.size;
+            done += piece.size;
             if (progress)
                 progress(double(done) / double(total));
         }
     }
+    pieces.finish();
 }
