@@ -215,11 +215,13 @@ void setLimit(int resource, rlim_t soft, rlim_t hard)
             ::close(descriptor);
     }
 
-    // When threads first contend for the heap, the C library sizes its
-    // count of heaps from the number of processors, which it reads from a
-    // file the sandbox will not open; so it is fixed here, at the C
-    // library's own default of eight a processor.
-    ::mallopt(M_ARENA_MAX, int(std::clamp(8 * ::sysconf(_SC_NPROCESSORS_ONLN), 8L, 4096L)));
+    // The child's threads share one heap. A heap of a thread's own reserves
+    // 64 MB of address space (twice that while it is made), which would
+    // count against the child's cap once for every thread; the jobs' threads
+    // fill arrays made before them and take next to nothing from the heap.
+    // Fixed here also because the C library would otherwise size its count
+    // of heaps from a file the sandbox will not open.
+    ::mallopt(M_ARENA_MAX, 1);
 
     std::string reason;
     if (!enterSandbox(kLinkDescriptor, reason)) {

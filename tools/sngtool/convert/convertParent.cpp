@@ -30,11 +30,11 @@ constexpr double kBaseCpuSeconds = 2;
 constexpr double kCpuSecondsPerMegabyte = 250;
 
 // Address space: a base, so much a byte of the files, and what each thread
-// reserves (its stack and its heap arena); at most a share of the machine's
-// memory (docs/importLimits.md).
+// reserves for its stack; at most a share of the machine's memory
+// (docs/importLimits.md).
 constexpr unsigned long long kBaseAddressSpace = 2ull << 30;
 constexpr unsigned long long kAddressSpacePerByte = 64;
-constexpr unsigned long long kAddressSpacePerThread = 80ull << 20;
+constexpr unsigned long long kAddressSpacePerThread = 16ull << 20;
 
 // The bytes a vertex takes in the three arrays together.
 constexpr uint64_t kVertexBytes = 2 * sizeof(Vector3) + sizeof(Color4);
