@@ -27,7 +27,7 @@ namespace {
 // smallest file plus so much a megabyte of the files it reads, enough for
 // the slowest honest file (docs/importLimits.md tells how it was measured).
 constexpr double kBaseCpuSeconds = 2;
-constexpr double kCpuSecondsPerMegabyte = 250;
+constexpr double kCpuSecondsPerMegabyte = 600;
 
 // Address space: a base, so much a byte of the files, and what each thread
 // reserves for its stack; at most a share of the machine's memory
