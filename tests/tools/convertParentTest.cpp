@@ -9,88 +9,17 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/tools/gridModel.h"
+#include "tests/tools/sideFileModels.h"
 #include "tests/tools/toolRunner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kRedMaterial = "newmtl red\nKd 1 0 0\n";
-
-std::string triangleObj(const std::string& materials)
-{
-    return "mtllib " + materials + "\nusemtl red\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
-}
-
-// One triangle whose positions are the buffer `uri`, with an image beside it.
-std::string triangleGltf(const std::string& uri)
-{
-    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],
-"meshes":[{"primitives":[{"attributes":{"POSITION":0},"material":0}]}],
-"materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],
-"textures":[{"source":0}],"images":[{"uri":"texture.png"}],
-"buffers":[{"uri":")" + uri + R"(","byteLength":36}],
-"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36}],
-"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","max":[1,1,0],"min":[0,0,0]}]})";
-}
-
-std::string triangleBuffer()
-{
-    const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    return std::string(reinterpret_cast<const char*>(corners), sizeof(corners));
-}
-
-enum class Made { file, linkOut, linkToHidden, fifo };
-
-struct SideFile {
-    std::string path;  // in the model's folder, "../" for beside it
-    std::string bytes;
-    Made made = Made::file;
-};
-
-struct SideFileCase {
-    const char* label;
-    std::string model;  // its name in the models folder
-    std::string text;
-    std::vector<SideFile> sideFiles;
-    int status;
-    std::string refused;      // the file the one note names, and why; empty when none
-    std::string read;         // the summary's list of side files; empty when none
-};
-
-void PrintTo(const SideFileCase& value, std::ostream* out) { *out << value.label; }
-
-const SideFileCase kSideFiles[] = {
-    {"ObjMaterials", "model.obj", triangleObj("model.mtl"), {{"model.mtl", kRedMaterial}}, 0, "", "model.mtl"},
-    {"ObjMaterialsInAFolder", "model.obj", triangleObj("materials/red.mtl"), {{"materials/red.mtl", kRedMaterial}}, 0,
-     "", "materials/red.mtl"},
-    {"HiddenMaterials", "model.obj", triangleObj(".red.mtl"), {{".red.mtl", kRedMaterial}}, 0,
-     ".red.mtl: a hidden file", ""},
-    {"MaterialsInAHiddenFolder", "model.obj", triangleObj(".git/red.mtl"), {{".git/red.mtl", kRedMaterial}}, 0,
-     ".git/red.mtl: a hidden file", ""},
-    {"NotMaterials", "model.obj", triangleObj("notes.txt"), {{"notes.txt", kRedMaterial}}, 0,
-     "notes.txt: not a kind of file .obj models read", ""},
-    {"MaterialsOutsideTheFolder", "model.obj", triangleObj("../red.mtl"), {{"../red.mtl", kRedMaterial}}, 0,
-     "red.mtl: it lies outside the model's folder", ""},
-    {"ALinkOutOfTheFolder", "model.obj", triangleObj("red.mtl"), {{"red.mtl", kRedMaterial, Made::linkOut}}, 0,
-     "red.mtl: a link that leads out of the model's folder", ""},
-    {"ALinkToAHiddenFile", "model.obj", triangleObj("red.mtl"), {{"red.mtl", kRedMaterial, Made::linkToHidden}}, 0,
-     "red.mtl: a link to a hidden file", ""},
-    {"MaterialsAFifo", "model.obj", triangleObj("red.mtl"), {{"red.mtl", "", Made::fifo}}, 0,
-     "red.mtl: not a regular file", ""},
-    {"GltfBufferAndAnImage", "model.gltf", triangleGltf("mesh.bin"),
-     {{"mesh.bin", triangleBuffer()}, {"texture.png", "not read"}}, 0, "", "mesh.bin"},
-    {"GltfBufferHidden", "model.gltf", triangleGltf("sub/.secret"), {{"sub/.secret", triangleBuffer()}}, 1,
-     "sub/.secret: a hidden file", ""},
-    {"GltfBufferOfAnotherKind", "model.gltf", triangleGltf("mesh.dat"), {{"mesh.dat", triangleBuffer()}}, 1,
-     "mesh.dat: not a kind of file .gltf models read", ""},
-};
 
 // Lines of `text` that hold `part`.
 std::vector<std::string> linesWith(const std::string& text, const std::string& part)
@@ -112,30 +41,7 @@ TEST_P(SideFiles, OnlyTheKindsTheFormatReadsAreReadAndEachRefusalIsNoted)
 {
     const SideFileCase& row = GetParam();
     TempFolder outside, output;
-    const std::string folder = outside / "models";
-    fs::create_directories(folder);
-    writeBytes(folder + "/" + row.model, row.text);
-    for (const SideFile& side : row.sideFiles) {
-        const std::string path = folder + "/" + side.path;
-        fs::create_directories(fs::path(path).parent_path());
-        switch (side.made) {
-        case Made::file:
-            writeBytes(path, side.bytes);
-            break;
-        case Made::linkOut:
-            writeBytes(outside / "elsewhere.mtl", side.bytes);
-            fs::create_symlink(outside / "elsewhere.mtl", path);
-            break;
-        case Made::linkToHidden:
-            writeBytes(folder + "/.hidden.mtl", side.bytes);
-            fs::create_symlink(".hidden.mtl", path);
-            break;
-        case Made::fifo:
-            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-            break;
-        }
-    }
-
+    const std::string folder = makeSideFileModel(row, outside.path());
     const std::string model = folder + "/" + row.model;
     const ToolRun run = runSngtool({"convert", model, output.path(), "--no-fit", "--no-shade"});
     EXPECT_EQ(run.status, row.status) << run.err;
@@ -168,7 +74,7 @@ TEST_P(SideFiles, OnlyTheKindsTheFormatReadsAreReadAndEachRefusalIsNoted)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, SideFiles, ::testing::ValuesIn(kSideFiles),
+INSTANTIATE_TEST_SUITE_P(Models, SideFiles, ::testing::ValuesIn(kSideFileCases),
                          [](const ::testing::TestParamInfo<SideFileCase>& info) { return info.param.label; });
 
 // The parent streams the hand-back to the files through a few pieces of

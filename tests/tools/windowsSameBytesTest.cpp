@@ -16,6 +16,7 @@
 
 #include "tests/tools/conversionModels.h"
 #include "tests/tools/importerFaultFiles.h"
+#include "tests/tools/sideFileModels.h"
 #include "tests/tools/toolRunner.h"
 
 namespace {
@@ -145,6 +146,52 @@ TEST_P(SameConversion, WritesTheSameBytesAndReport)
 
 INSTANTIATE_TEST_SUITE_P(Models, SameConversion, ::testing::ValuesIn(kConversionModels),
                          [](const ::testing::TestParamInfo<ModelCase>& info) { return info.param.label; });
+
+// The side files of a model are read, refused and named the same way on
+// both systems, the folder rule with the Windows build's own calls (links and
+// FIFOs, which Wine shows as plain files, are the Linux tests' alone).
+class SameSideFiles : public WindowsBuild, public ::testing::WithParamInterface<SideFileCase> {};
+
+std::vector<SideFileCase> rowsOfPlainFiles()
+{
+    std::vector<SideFileCase> rows;
+    for (const SideFileCase& row : kSideFileCases)
+        if (std::all_of(row.sideFiles.begin(), row.sideFiles.end(),
+                        [](const SideFile& side) { return side.made == Made::file; }))
+            rows.push_back(row);
+    return rows;
+}
+
+TEST_P(SameSideFiles, AreReadRefusedAndNamedTheSame)
+{
+    const SideFileCase& row = GetParam();
+    const std::string model = makeSideFileModel(row, windowsSide.path()) + "/" + row.model;
+    const ToolRun linux = runSngtool({"convert", model, linuxOutput.path()});
+    const std::string windowsModel = windowsPath(model), folder = windowsPath(windowsOutput());
+    const ToolRun windows = runWindowsSngtool({"convert", windowsModel, folder});
+    EXPECT_EQ(windows.status, linux.status) << windows.err;
+    EXPECT_EQ(sameNames(windows.out, {{folder, "DIR"}, {windowsModel, "MODEL"}}),
+              sameNames(linux.out, {{linuxOutput.path(), "DIR"}, {model, "MODEL"}}));
+    // sngtool's own lines; assimp's warnings name files each system's way.
+    const auto ownLines = [](const std::string& text) {
+        std::string lines;
+        for (size_t start = 0; start < text.size();) {
+            const size_t end = std::min(text.find('\n', start), text.size());
+            const std::string line = text.substr(start, end - start);
+            if (line.find("did not read") != std::string::npos || line.find("cannot convert") != std::string::npos)
+                lines += line + "\n";
+            start = end + 1;
+        }
+        return lines;
+    };
+    EXPECT_NE(ownLines(linux.err) + linux.out, "");
+    EXPECT_EQ(sameNames(ownLines(windows.err), {{folder, "DIR"}, {windowsModel, "MODEL"}}),
+              sameNames(ownLines(linux.err), {{linuxOutput.path(), "DIR"}, {model, "MODEL"}}));
+    EXPECT_TRUE(meshFileBytes(windowsOutput()) == meshFileBytes(linuxOutput.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SameSideFiles, ::testing::ValuesIn(rowsOfPlainFiles()),
+                         [](const ::testing::TestParamInfo<SideFileCase>& info) { return info.param.label; });
 
 // Bad input ends the same way on both systems: the message (paths aside),
 // the exit status, and the mesh already there left as it was. An importer

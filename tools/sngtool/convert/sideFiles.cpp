@@ -95,13 +95,14 @@ SideFiles::SideFiles(const std::string& model) : model_(model), format_(kindOf(u
     }
 }
 
-bool SideFiles::refuse(const std::string& path, const std::string& why)
+bool SideFiles::refuse(const fs::path& absolute, const fs::path& relative, const std::string& why)
 {
     // Importers try several spellings of a name: only a file that is there
     // is worth a note, once.
     std::error_code error;
-    if (fs::exists(fs::symlink_status(utf8Path(path), error)))
-        notes_.push_back("note: " + model_ + ": did not read " + printableText(path) + ": " + why);
+    if (fs::exists(fs::symlink_status(absolute, error)))
+        notes_.push_back("note: " + model_ + ": did not read " + printableText(relative.generic_u8string()) + ": " +
+                         why);
     return false;
 }
 
@@ -111,31 +112,31 @@ bool SideFiles::mayOpen(const std::string& path)
     const std::string key = utf8Text(absolute);
     if (const auto decided = decided_.find(key); decided != decided_.end())
         return decided->second;
-    return decided_[key] = decide(path, absolute);
+    return decided_[key] = decide(absolute);
 }
 
-bool SideFiles::decide(const std::string& path, const fs::path& absolute)
+bool SideFiles::decide(const fs::path& absolute)
 {
     if (absolute == normalAbsolute(model_))
         return true;  // the model itself, by another spelling
     const fs::path relative = absolute.lexically_relative(utf8Path(folder_));
     if (leavesFolder(relative))
-        return refuse(path, "it lies outside the model's folder");
+        return refuse(absolute, relative, "it lies outside the model's folder");
     if (hidden(relative))
-        return refuse(path, "a hidden file (a name in its path starts with a dot)");
+        return refuse(absolute, relative, "a hidden file (a name in its path starts with a dot)");
     if (std::find(kinds_.begin(), kinds_.end(), kindOf(relative)) == kinds_.end())
-        return refuse(path, "not a kind of file ." + format_ + " models read geometry or colours from");
+        return refuse(absolute, relative, "not a kind of file ." + format_ + " models read geometry or colours from");
     // Where a link leads; a missing file is the child's to find missing.
     std::error_code error;
     const fs::path real = fs::canonical(utf8Path(folder_) / relative, error);
     if (!error) {
         const fs::path realRelative = real.lexically_relative(utf8Path(realFolder_));
         if (realFolder_.empty() || leavesFolder(realRelative))
-            return refuse(path, "a link that leads out of the model's folder");
+            return refuse(absolute, relative, "a link that leads out of the model's folder");
         if (hidden(realRelative))
-            return refuse(path, "a link to a hidden file (a name in its path starts with a dot)");
+            return refuse(absolute, relative, "a link to a hidden file (a name in its path starts with a dot)");
         if (!fs::is_regular_file(real, error))
-            return refuse(path, "not a regular file");
+            return refuse(absolute, relative, "not a regular file");
         if (readReal_.insert(utf8Text(real)).second)
             read_.push_back(printableText(relative.generic_u8string()));
     }

@@ -18,7 +18,8 @@ public:
     explicit SideFiles(const std::string& model);
 
     // True when the child may be handed `path` (as it asked for it). A
-    // refusal gives one note naming the file and why.
+    // refusal of a file that is there gives one note naming it, from the
+    // model's folder on, and why.
     bool mayOpen(const std::string& path);
 
     // The files handed over, relative to the model's folder, each once, in
@@ -31,8 +32,8 @@ public:
     uint64_t bytesBeside() const;
 
 private:
-    bool decide(const std::string& path, const std::filesystem::path& absolute);
-    bool refuse(const std::string& path, const std::string& why);
+    bool decide(const std::filesystem::path& absolute);
+    bool refuse(const std::filesystem::path& absolute, const std::filesystem::path& relative, const std::string& why);
 
     std::string model_;
     std::string format_;                // the model's extension, lower case
