@@ -16,8 +16,11 @@
 
 namespace {
 
-// The arrays cross in pieces of this size.
+// The child sends the arrays in pieces of this size, giving each one's
+// pages back as it goes; the parent writes them on in pieces of its own,
+// smaller, as it holds several at once.
 constexpr size_t kPieceBytes = size_t(8) << 20;
+constexpr size_t kWrittenPieceBytes = size_t(2) << 20;
 
 template <class Visit>
 void eachField(HandBack& handBack, Visit&& visit)
@@ -111,7 +114,7 @@ std::vector<std::string> boundedLines(const std::vector<std::string>& notes)
 class PieceWriter {
 public:
     struct Piece {
-        std::vector<char> bytes = std::vector<char>(kPieceBytes);
+        std::vector<char> bytes = std::vector<char>(kWrittenPieceBytes);
         size_t file = 0;
         size_t size = 0;
     };
@@ -190,7 +193,7 @@ private:
     }
 
     MeshWriter& writer_;
-    std::array<Piece, 3> pieces_;
+    std::array<Piece, 4> pieces_;
     std::deque<Piece*> free_, queued_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -267,7 +270,7 @@ void receiveArrays(platform::ChildLink& child, uint64_t vertices, MeshWriter& wr
         for (uint64_t received = 0; received < bytes;) {
             PieceWriter::Piece& piece = pieces.nextFree();
             piece.file = file;
-            piece.size = size_t(std::min<uint64_t>(kPieceBytes, bytes - received));
+            piece.size = size_t(std::min<uint64_t>(kWrittenPieceBytes, bytes - received));
             child.receive(piece.bytes.data(), piece.size);
             pieces.write(piece);
             received += piece.size;
