@@ -376,11 +376,12 @@ TEST_F(InstalledView, WhileTheViewerRunsTheToolHoldsLittleMemory)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer holds freed memory back in its quarantine";
 #endif
-    // The stand-in records what its parent, sngtool, holds at that moment
-    // against the most it held while converting.
+    // The stand-in records what its parent, sngtool, holds at that moment,
+    // and the size of the mesh it wrote beside it.
     const std::string script = prefix / "bin/sngview";
     writeBytes(script, "#!/bin/sh\n"
-                       "grep -E '^Vm(RSS|HWM):' /proc/$PPID/status | tr -s ' ' | cut -d' ' -f2 >\"$RECORD\"\n");
+                       "{ grep -E '^VmRSS:' /proc/$PPID/status | tr -s ' ' | cut -d' ' -f2;\n"
+                       "  cat \"$(dirname \"$0\")\"/*.sng | wc -c; } >\"$RECORD\"\n");
     fs::permissions(script, fs::perms::owner_all);
     const std::string model = scratch / "grid.obj";
     writeGridObj(model, 320);  // 204 800 triangles
@@ -389,9 +390,9 @@ TEST_F(InstalledView, WhileTheViewerRunsTheToolHoldsLittleMemory)
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = recordLines();
     ASSERT_EQ(lines.size(), 2u) << readBytes(record);
-    const long most = std::stol(lines[0]), now = std::stol(lines[1]);
-    EXPECT_LT(now * 2, most) << "sngtool holds " << now << " kB of the " << most
-                             << " kB it took to convert, for as long as the viewer runs";
+    const long now = std::stol(lines[0]), meshKilobytes = std::stol(lines[1]) / 1024;
+    EXPECT_LT(now * 4, meshKilobytes) << "sngtool holds " << now << " kB for as long as the viewer runs, beside a mesh of "
+                                      << meshKilobytes << " kB";
 }
 
 TEST_F(InstalledView, NoViewerBesideTheToolIsReported)
