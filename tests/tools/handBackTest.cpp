@@ -140,10 +140,11 @@ const HandBackCase kHandBacks[] = {
 };
 
 // The largest resident set this process has had, in bytes; 0 on Windows
-// (under Wine /proc tells Wine's own).
+// (under Wine /proc tells Wine's own) and with AddressSanitizer (its shadow
+// memory and quarantine).
 uint64_t peakResident()
 {
-#if !defined(_WIN32)
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmHWM:", 0) == 0)
