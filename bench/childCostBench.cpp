@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <spawn.h>
@@ -36,7 +37,10 @@
 #include "tools/sngtool/convert/convertSteps.h"
 #include "tools/sngtool/convert/importScene.h"
 #include "tools/sngtool/convert/parallelFor.h"
+#include "tools/sngtool/convert/modelBytes.h"
+#include "tools/sngtool/convert/readObj.h"
 #include "tools/sngtool/convert/readPly.h"
+#include "tools/sngtool/convert/readStl.h"
 #include "tools/sngtool/shared/writeMesh.h"
 #include "tools/sngtool/shared/toolError.h"
 
@@ -201,12 +205,18 @@ double seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// Reads `path` in this process the way the conversion's child does.
+// Reads `path` in this process the way the conversion's child does: our
+// readers when one takes the file, else assimp.
 ImportedScene readHere(const std::string& path, ProgressBar& progress)
 {
     ImportedScene scene;
     if (readPlyFast(path, scene))
         return scene;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PlyMesh mesh;
+    if ((hasExtension(path, ".obj") && readObjText(bytes, mesh)) || (hasExtension(path, ".stl") && readStlBytes(bytes, mesh)))
+        return plySoup(std::move(mesh));
     return readScene(path, progress, std::make_unique<Assimp::DefaultIOSystem>());
 }
 
