@@ -161,8 +161,10 @@ class Conversions(PageCase):
                 self.assertEqual(native.returncode, 0, native.stderr)
                 self.give(how, folder, names)
                 said = self.browser.wait_state("conversion", ("done", "failed"), 120)
-                # "OUT: N triangles (M vertices) from MODEL; ..." as "MODEL: N triangles (M vertices); ..."
-                summary = native.stdout.strip().replace(f"{out}: ", f"{model}: ", 1).replace(f" from {model};", ";")
+                # "OUT: N triangles (M vertices) from MODEL; ..." as "MODEL: N triangles (M vertices); ...";
+                # the line after it, naming the side files sngtool's child was handed, has no
+                # counterpart in the page, whose worker reads the files given it.
+                summary = native.stdout.splitlines()[0].replace(f"{out}: ", f"{model}: ", 1).replace(f" from {model};", ";")
                 self.assertEqual(said, native.stderr + summary)
                 self.assertEqual(self.browser.wait_state("status", ("running", "failed")), f"Showing {model}.")
                 self.assertEqual(self.saved_files(), native_files)
