@@ -4,6 +4,7 @@ client area sized to the page's canvas."""
 
 import os
 
+import overlayText
 from pageHarness import CANVAS_SIZE, cannot_run
 from viewerRun import Viewer
 from x11Session import wait_until
@@ -16,6 +17,7 @@ class DesktopViewer:
     def __init__(self, session, write_fixture):
         if not os.access(os.environ.get("SNGVIEW", ""), os.X_OK):
             cannot_run("SNGVIEW must name the desktop sngview")
+        self.session = session
         self.viewer = Viewer(session, write_fixture)
         self.viewer.wait_window(timeout=60)
         window = str(self.viewer.window)
@@ -24,7 +26,17 @@ class DesktopViewer:
                    "the desktop viewer's client area to be 640 x 480")
 
     def picture(self):
-        return self.viewer.still_image(timeout=20)
+        """A still picture of a frame drawn at 640 x 480. On a loaded machine a
+        frame can take longer than the pause between two grabs, so a frame
+        drawn before the resize can look still; it shows the overlay's texts
+        where a 640 x 480 frame does not."""
+        glyphs = overlayText.Glyphs(self.session)
+
+        def drawn_at_canvas_size():
+            image = self.viewer.still_image(timeout=20)
+            texts = overlayText.left_text(glyphs, image) + overlayText.right_text(glyphs, image)
+            return image if texts and "?" not in texts else None
+        return wait_until(drawn_at_canvas_size, 60, "a still picture drawn at 640 x 480")
 
     def stop(self):
         self.viewer.stop()
