@@ -78,6 +78,13 @@ public:
 
 }  // namespace
 
+bool hasArea(const Vector3& a, const Vector3& b, const Vector3& c)
+{
+    const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+    const double v[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+    return u[1] * v[2] - u[2] * v[1] != 0 || u[2] * v[0] - u[0] * v[2] != 0 || u[0] * v[1] - u[1] * v[0] != 0;
+}
+
 void checkReadable(const std::string& path)
 {
     std::ifstream probe(utf8Path(path), std::ios::binary);
@@ -236,6 +243,22 @@ void appendMesh(const aiScene& scene, const Placement& placement, bool withNorma
     }
 }
 
+// Throws ToolError when no triangle of the soup has an area: the viewer
+// would draw nothing.
+void checkSomethingShows(const std::vector<Vector3>& positions, const std::string& path)
+{
+    for (size_t t = 0; t + 2 < positions.size(); t += 3) {
+        if (hasArea(positions[t], positions[t + 1], positions[t + 2]))
+            return;
+    }
+    const Vector3& first = positions[0];
+    const bool onePlace = std::all_of(positions.begin(), positions.end(), [&](const Vector3& p) {
+        return p.x == first.x && p.y == first.y && p.z == first.z;
+    });
+    throw ToolError("cannot convert " + path + ": nothing to show: " +
+                    (onePlace ? "all its points are in one place" : "every triangle has its corners on one line"));
+}
+
 }  // namespace
 
 ImportedScene readScene(const std::string& path, ProgressBar& progress, std::unique_ptr<Assimp::IOSystem> files)
@@ -294,5 +317,6 @@ ImportedScene readScene(const std::string& path, ProgressBar& progress, std::uni
             reason += " with finite coordinates";
         throw ToolError("cannot convert " + path + ": " + reason);
     }
+    checkSomethingShows(out.mesh.positions, path);
     return out;
 }

@@ -39,9 +39,14 @@ struct ImportedScene {
 
 // Reads `path` with assimp, opening it and the files it names through
 // `files`. Throws ToolError naming the file and saying whether its format is
-// unsupported, it is broken or it holds no triangles, and std::bad_alloc
-// when reading needs more memory than the process may have.
+// unsupported, it is broken, or it holds no triangles or none with an area
+// (all its points in one place or on one line), and std::bad_alloc when
+// reading needs more memory than the process may have.
 ImportedScene readScene(const std::string& path, ProgressBar& progress, std::unique_ptr<Assimp::IOSystem> files);
+
+// Whether the triangle has an area: its edges' cross product, in double,
+// is not zero. A model none of whose triangles has one shows nothing.
+bool hasArea(const Vector3& a, const Vector3& b, const Vector3& c);
 
 // Throws ToolError unless `path` is a file with something to read.
 void checkReadable(const std::string& path);

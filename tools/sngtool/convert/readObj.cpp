@@ -367,7 +367,7 @@ bool ObjReader::build(PlyMesh& out) const
             mesh.normals.push_back(normalFor(n));
     }
     dropNonFinite(mesh);
-    if (mesh.corners.empty())
+    if (!showsSomething(mesh))
         return false;
     out = std::move(mesh);
     return true;

@@ -369,7 +369,7 @@ bool readPlyBytes(std::string file, PlyMesh& out)
         return false;
     std::string().swap(file);  // the file is no longer needed once its records are read
     dropNonFinite(mesh);
-    if (mesh.corners.empty())
+    if (!showsSomething(mesh))
         return false;
     out = std::move(mesh);
     return true;
@@ -427,6 +427,16 @@ void dropNonFinite(PlyMesh& mesh)
     }
     mesh.droppedNonFinite = count - kept;
     corners.resize(kept * 3);
+}
+
+bool showsSomething(const PlyMesh& mesh)
+{
+    for (size_t f = 0; f + 2 < mesh.corners.size(); f += 3) {
+        const uint32_t* c = &mesh.corners[f];
+        if (hasArea(mesh.positions[c[0]], mesh.positions[c[1]], mesh.positions[c[2]]))
+            return true;
+    }
+    return false;
 }
 
 ImportedScene plySoup(PlyMesh mesh)

@@ -31,6 +31,10 @@ struct PlyMesh {
 // Leaves out the triangles with an infinite or NaN corner, counting them.
 void dropNonFinite(PlyMesh& mesh);
 
+// Whether a triangle is left and one has an area. Our readers leave a file
+// where none has to assimp, whose reading says what is wrong with it.
+bool showsSomething(const PlyMesh& mesh);
+
 // Reads such a file, opened by the parent of a confined child, into its
 // records; false, `out` untouched, as readPlyFast.
 bool readPlyMesh(platform::HandedFile& file, PlyMesh& out);

@@ -134,7 +134,7 @@ bool finish(Welder& welder, std::vector<uint32_t> corners, PlyMesh& out)
     mesh.positions = std::move(welder.positions);
     mesh.corners = std::move(corners);
     dropNonFinite(mesh);
-    if (mesh.corners.empty())
+    if (!showsSomething(mesh))
         return false;
     out = std::move(mesh);
     return true;

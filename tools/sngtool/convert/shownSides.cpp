@@ -2,7 +2,10 @@
 // and the final corner order; both spread over the cores by triangle.
 #include "tools/sngtool/convert/shownSides.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "tools/sngtool/convert/orientSurface.h"
@@ -38,15 +41,50 @@ Vector3 unit(const Direction& d)
 
 bool isZero(const Vector3& n) { return n.x == 0 && n.y == 0 && n.z == 0; }
 
+// The power of two that brings `length` (normal, or zero) to [1, 2), from
+// its exponent field.
+double toAboutOne(double length)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &length, sizeof(bits));
+    const uint64_t exponent = bits >> 52;
+    if (exponent == 0)
+        return 1;
+    bits = (2046 - exponent) << 52;
+    double scale;
+    std::memcpy(&scale, &bits, sizeof(scale));
+    return scale;
+}
+
+// Whether `value` is a normal double: neither zero, subnormal, infinite nor
+// NaN, its exponent field neither all zeros nor all ones.
+bool normalDouble(double value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return ((bits >> 52) & 0x7ff) - 1 < 0x7fe;
+}
+
 // Whether faces with normals `n` and `face` meet within the crease angle:
 // when n . face >= cos * |n| |face|, squared to spare a square root for
-// each neighbour.
-bool blends(const Crease& crease, const Direction& n, const Direction& face)
+// each neighbour. The normals are as long as twice their triangles' areas,
+// so for triangles under about 1e-38 or over 1e38 across the squares'
+// products leave double's range; the same test on both normals scaled by
+// the power of two that makes the face about 1 long then answers as it
+// would unbounded.
+bool blends(const Crease& crease, Direction n, Direction face)
 {
     if (crease.all)
         return true;
-    const double along = n.dot(face);
-    const double bound = crease.cosine * crease.cosine * face.dot(face) * n.dot(n);
+    double along = n.dot(face);
+    double bound = crease.cosine * crease.cosine * face.dot(face) * n.dot(n);
+    if ((along >= 0) == (crease.cosine > 0) && !normalDouble(bound)) {
+        const double toUnit = toAboutOne(std::max({std::fabs(face.x), std::fabs(face.y), std::fabs(face.z)}));
+        face = {face.x * toUnit, face.y * toUnit, face.z * toUnit};
+        n = {n.x * toUnit, n.y * toUnit, n.z * toUnit};
+        along = n.dot(face);
+        bound = crease.cosine * crease.cosine * face.dot(face) * n.dot(n);
+    }
     if (along >= 0)
         return crease.cosine <= 0 || along * along >= bound;
     return crease.cosine < 0 && along * along <= bound;

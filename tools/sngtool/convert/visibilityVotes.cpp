@@ -31,6 +31,17 @@ struct View {
     int resolution;          // pixels across
 };
 
+// The coordinates the views draw: (p - centre) * scale, in double, so a
+// model spans the views whatever its size and place. Float arithmetic on
+// the file's own coordinates would lose a subnormal extent, or a tiny one
+// far from the origin, and push its corners off the view. Where it keeps
+// every detail, the frame is the identity and the views take the file's
+// coordinates as they are, which gives the pixels they always gave.
+struct Frame {
+    double centre[3] = {0, 0, 0};
+    double scale = 1;
+};
+
 void normalize(double v[3])
 {
     const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -44,13 +55,17 @@ int resolutionFor(size_t triangles)
     return int(std::min<double>(kMaxVisibilityResolution, std::max<double>(kMinVisibilityResolution, wanted)));
 }
 
-std::vector<View> makeViews(const std::vector<Vector3>& positions, int resolution)
+// The views around the model's bounding sphere, and the frame they draw in.
+std::vector<View> makeViews(const std::vector<Vector3>& positions, int resolution, Frame& frame)
 {
     double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+    double reach = 0;
     for (const Vector3& p : positions) {
         const double q[3] = {p.x, p.y, p.z};
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             low[i] = std::min(low[i], q[i]), high[i] = std::max(high[i], q[i]);
+            reach = std::max(reach, std::fabs(q[i]));
+        }
     }
     double centre[3], radius = 0;
     for (int i = 0; i < 3; ++i) {
@@ -59,7 +74,16 @@ std::vector<View> makeViews(const std::vector<Vector3>& positions, int resolutio
     }
     radius = std::sqrt(radius);
     // A little margin, so no corner lands exactly on the border.
-    const double scale = radius > 0 ? resolution / (2.02 * radius) : 1;
+    double scale = radius > 0 ? resolution / (2.02 * radius) : 1;
+    // Float keeps a sixty-fourth of a pixel on the file's coordinates while
+    // they reach no more than 2^17 pixels from the origin, and the scaled
+    // axes stay normal floats.
+    const bool direct = reach * scale <= 0x1p17 && scale >= 0x1p-90 && scale <= 0x1p90;
+    if (!direct) {
+        for (int i = 0; i < 3; ++i)
+            frame.centre[i] = centre[i], centre[i] = 0;
+        frame.scale = scale, scale = 1;
+    }
 
     // The directions with z > 0 of the 2 x kPairs-point lattice; their
     // opposites are the other views.
@@ -107,32 +131,52 @@ void keepNearest(uint64_t* pixel, uint64_t key)
 }
 
 // The first pixel whose centre (i + 0.5) is at or past `low`, and the last
-// at or before `high`, within the view. Coordinates are never negative: the
-// model lies inside the view.
-int firstPixel(float low) { return int(low + 0.5f); }
-int lastPixel(float high, int resolution) { return std::min(resolution - 1, int(high - 0.5f)); }
+// at or before `high`, clamped to the view: rounding can put a corner a
+// little past its border. A NaN gives the whole view; the triangle's area
+// then refuses it.
+int firstPixel(float low, int resolution)
+{
+    return int((low > 0 ? std::min(low, float(resolution)) : 0.0f) + 0.5f);
+}
+int lastPixel(float high, int resolution)
+{
+    return std::min(resolution - 1, int((high < resolution ? std::max(high, 0.0f) : float(resolution)) - 0.5f));
+}
 
-// Draws the triangle into `view` and, mirrored top to bottom, into the view
-// from the opposite direction, which sees its other side at the opposite depth.
-void drawTriangle(const View& view, const Vector3* p, uint32_t triangle, uint64_t* pixels, uint64_t* opposite)
+// The triangles of one block, corners in the views' frame in separate arrays.
+struct CornerBlock {
+    float x[3][kBlock], y[3][kBlock], z[3][kBlock];
+    uint8_t covers[kBlock];
+};
+
+// A corner of the block on the screen of `view`.
+void project(const View& view, const CornerBlock& b, int k, size_t i, float& x, float& y)
+{
+    x = view.u[0] * b.x[k][i] + view.u[1] * b.y[k][i] + view.u[2] * b.z[k][i] + view.offsetU;
+    y = view.v[0] * b.x[k][i] + view.v[1] * b.y[k][i] + view.v[2] * b.z[k][i] + view.offsetV;
+}
+
+// Draws triangle `i` of the block into `view` and, mirrored top to bottom,
+// into the view from the opposite direction, which sees its other side at
+// the opposite depth.
+void drawTriangle(const View& view, const CornerBlock& b, size_t i, uint32_t triangle, uint64_t* pixels,
+                  uint64_t* opposite)
 {
     float x[3], y[3];
-    for (int k = 0; k < 3; ++k) {
-        x[k] = view.u[0] * p[k].x + view.u[1] * p[k].y + view.u[2] * p[k].z + view.offsetU;
-        y[k] = view.v[0] * p[k].x + view.v[1] * p[k].y + view.v[2] * p[k].z + view.offsetV;
-    }
-    const int x0 = firstPixel(std::min(x[0], std::min(x[1], x[2])));
+    for (int k = 0; k < 3; ++k)
+        project(view, b, k, i, x[k], y[k]);
+    const int x0 = firstPixel(std::min(x[0], std::min(x[1], x[2])), view.resolution);
     const int x1 = lastPixel(std::max(x[0], std::max(x[1], x[2])), view.resolution);
-    const int y0 = firstPixel(std::min(y[0], std::min(y[1], y[2])));
+    const int y0 = firstPixel(std::min(y[0], std::min(y[1], y[2])), view.resolution);
     const int y1 = lastPixel(std::max(y[0], std::max(y[1], y[2])), view.resolution);
     if (x0 > x1 || y0 > y1)
         return;
     const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
-    if (area == 0)
+    if (!(area > 0 || area < 0))
         return;
     float z[3];
     for (int k = 0; k < 3; ++k)
-        z[k] = view.d[0] * p[k].x + view.d[1] * p[k].y + view.d[2] * p[k].z;
+        z[k] = view.d[0] * b.x[k][i] + view.d[1] * b.y[k][i] + view.d[2] * b.z[k][i];
     // The screen axes and the view direction form a right-handed frame, so a
     // positive area shows the counter-clockwise side; the opposite view sees
     // the other.
@@ -156,19 +200,15 @@ void drawTriangle(const View& view, const Vector3* p, uint32_t triangle, uint64_
     }
 }
 
-// The triangles of one block, corner coordinates in separate arrays.
-struct CornerBlock {
-    float x[3][kBlock], y[3][kBlock], z[3][kBlock];
-    uint8_t covers[kBlock];
-};
-
-void loadBlock(const Vector3* p, size_t count, CornerBlock& block)
+void loadBlock(const Vector3* p, size_t count, const Frame& frame, CornerBlock& block)
 {
+    const double* c = frame.centre;
     for (size_t i = 0; i < count; ++i) {
         for (int k = 0; k < 3; ++k) {
-            block.x[k][i] = p[i * 3 + k].x;
-            block.y[k][i] = p[i * 3 + k].y;
-            block.z[k][i] = p[i * 3 + k].z;
+            const Vector3& q = p[i * 3 + k];
+            block.x[k][i] = float((q.x - c[0]) * frame.scale);
+            block.y[k][i] = float((q.y - c[1]) * frame.scale);
+            block.z[k][i] = float((q.z - c[2]) * frame.scale);
         }
     }
 }
@@ -179,13 +219,11 @@ void findCovering(const View& view, size_t count, CornerBlock& b)
 {
     for (size_t i = 0; i < count; ++i) {
         float x[3], y[3];
-        for (int k = 0; k < 3; ++k) {
-            x[k] = view.u[0] * b.x[k][i] + view.u[1] * b.y[k][i] + view.u[2] * b.z[k][i] + view.offsetU;
-            y[k] = view.v[0] * b.x[k][i] + view.v[1] * b.y[k][i] + view.v[2] * b.z[k][i] + view.offsetV;
-        }
-        const int x0 = firstPixel(std::min(x[0], std::min(x[1], x[2])));
+        for (int k = 0; k < 3; ++k)
+            project(view, b, k, i, x[k], y[k]);
+        const int x0 = firstPixel(std::min(x[0], std::min(x[1], x[2])), view.resolution);
         const int x1 = lastPixel(std::max(x[0], std::max(x[1], x[2])), view.resolution);
-        const int y0 = firstPixel(std::min(y[0], std::min(y[1], y[2])));
+        const int y0 = firstPixel(std::min(y[0], std::min(y[1], y[2])), view.resolution);
         const int y1 = lastPixel(std::max(y[0], std::max(y[1], y[2])), view.resolution);
         b.covers[i] = (x0 <= x1) & (y0 <= y1);
     }
@@ -201,7 +239,8 @@ SideVotes voteVisibleSides(const std::vector<Vector3>& positions)
     if (triangles == 0)
         return votes;
     const int resolution = resolutionFor(triangles);
-    const std::vector<View> views = makeViews(positions, resolution);
+    Frame frame;
+    const std::vector<View> views = makeViews(positions, resolution, frame);
     const size_t viewPixels = size_t(resolution) * resolution;
     // A batch's views first, their opposites after them.
     std::vector<uint64_t> buffers(viewPixels * kPairsPerBatch * 2);
@@ -213,13 +252,13 @@ SideVotes voteVisibleSides(const std::vector<Vector3>& positions)
             CornerBlock block;
             for (size_t start = begin; start < end; start += kBlock) {
                 const size_t count = std::min(kBlock, end - start);
-                loadBlock(&positions[start * 3], count, block);
+                loadBlock(&positions[start * 3], count, frame, block);
                 for (int k = 0; k < batch; ++k) {
                     findCovering(views[first + k], count, block);
                     for (size_t i = 0; i < count; ++i) {
                         if (block.covers[i])
-                            drawTriangle(views[first + k], &positions[(start + i) * 3], uint32_t(start + i),
-                                         &buffers[k * viewPixels], &buffers[(batch + k) * viewPixels]);
+                            drawTriangle(views[first + k], block, i, uint32_t(start + i), &buffers[k * viewPixels],
+                                         &buffers[(batch + k) * viewPixels]);
                     }
                 }
             }
