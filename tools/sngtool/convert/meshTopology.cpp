@@ -12,12 +12,19 @@ namespace {
 constexpr uint32_t kEmpty = UINT32_MAX;
 constexpr size_t kChunk = 1 << 16;
 
+// A position's bits, +0.0 and -0.0 made the same point. Bits rather than
+// float comparison, so a NaN is a point like any other: every corner finds
+// itself in the table.
+void pointBits(const Vector3& p, uint32_t bits[3])
+{
+    const float v[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
+    std::memcpy(bits, v, 3 * sizeof(uint32_t));
+}
+
 uint64_t hashPosition(const Vector3& p)
 {
-    // +0.0 and -0.0 are the same point.
-    const float v[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
     uint32_t bits[3];
-    std::memcpy(bits, v, sizeof(bits));
+    pointBits(p, bits);
     uint64_t h = bits[0] * 0x9E3779B97F4A7C15ull;
     h ^= (h >> 29) + bits[1] * 0xBF58476D1CE4E5B9ull;
     h ^= (h >> 31) + bits[2] * 0x94D049BB133111EBull;
@@ -26,7 +33,10 @@ uint64_t hashPosition(const Vector3& p)
 
 bool samePoint(const Vector3& a, const Vector3& b)
 {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
+    uint32_t u[3], v[3];
+    pointBits(a, u);
+    pointBits(b, v);
+    return u[0] == v[0] && u[1] == v[1] && u[2] == v[2];
 }
 
 // Open addressing over corner numbers; a slot ends up holding the lowest

@@ -15,7 +15,8 @@ struct MeshTopology {
     std::vector<uint32_t> ring;       // the triangles at each point, ascending; degenerate ones left out
 };
 
-// Corners at bit-identical positions (+0 and -0 alike) are one point. When
+// Corners at bit-identical positions (+0 and -0 alike, NaNs by their bits)
+// are one point. When
 // `cornerVertices` gives each corner's file vertex (numbers below
 // `vertexCount`), only the vertices are welded, which is faster; the result
 // is the same.
