@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -108,7 +109,7 @@ public:
     HandedFile& operator=(const HandedFile&) = delete;
 
     // Reads up to `bytes` from the current position; returns how many
-    // arrived, 0 at the end or on an I/O error.
+    // arrived, 0 at the end or on an I/O error (readError then says which).
     size_t read(void* destination, size_t bytes)
     {
         const size_t got = readAt(position_, destination, bytes);
@@ -124,14 +125,21 @@ public:
     }
     uint64_t position() const { return position_; }
     uint64_t length() const { return length_; }
+    // The system's reason for the last read that failed ("Input/output
+    // error"); empty while none has.
+    const std::string& readError() const { return readError_; }
+
+protected:
+    void failedReading(std::string reason) { readError_ = std::move(reason); }
 
 private:
     // Reads up to `bytes` at `offset`; how many arrived, short only at the
-    // end or on an I/O error.
+    // end or on an I/O error, which it tells failedReading.
     virtual size_t readAt(uint64_t offset, void* destination, size_t bytes) = 0;
 
     uint64_t length_;
     uint64_t position_ = 0;
+    std::string readError_;
 };
 
 // The child's end of its link to the parent. Every call fails by ending the

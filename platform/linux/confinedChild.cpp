@@ -99,6 +99,8 @@ private:
                 ::pread(descriptor_, static_cast<char*>(destination) + total, bytes - total, off_t(offset + total));
             if (got < 0 && errno == EINTR)
                 continue;
+            if (got < 0)
+                failedReading(std::strerror(errno));
             if (got <= 0)
                 break;
             total += size_t(got);

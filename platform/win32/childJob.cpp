@@ -14,6 +14,7 @@
 
 #include "platform/win32/childLink.h"
 #include "platform/win32/childSecurity.h"
+#include "platform/win32/wideText.h"
 
 namespace platform {
 
@@ -73,7 +74,14 @@ private:
             at.OffsetHigh = DWORD((offset + total) >> 32);
             DWORD got = 0;
             const DWORD wanted = DWORD(std::min<size_t>(bytes - total, 1u << 30));
-            if (!ReadFile(file_, static_cast<char*>(destination) + total, wanted, &got, &at) || got == 0)
+            if (!ReadFile(file_, static_cast<char*>(destination) + total, wanted, &got, &at)) {
+                // The end of the file is no failure.
+                const DWORD error = GetLastError();
+                if (error != ERROR_HANDLE_EOF)
+                    failedReading(fileErrorReason(error));
+                break;
+            }
+            if (got == 0)
                 break;
             total += got;
         }

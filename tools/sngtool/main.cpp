@@ -1,7 +1,8 @@
 // sngtool: makes, converts and inspects the viewer's mesh files. Usage on
 // --help (stdout, status 0) and on bad arguments (stderr, status 2); errors
 // as one line on stderr with status 1. A model file named first is viewed,
-// as when one is opened with sngtool from the desktop.
+// as when one is opened with sngtool from the desktop. The lines that quote
+// paths or what a model file holds are made with shownLine.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/process.h"
 #include "tools/sngtool/commands.h"
 #include "tools/sngtool/convert/convertChild.h"
+#include "tools/sngtool/shared/printLine.h"
 #include "tools/sngtool/shared/toolError.h"
 #include "tools/sngtool/shared/utf8Path.h"
 
@@ -60,7 +62,7 @@ int main(int argc, char** argv)
     // again on Windows.
     const int childStatus = platform::runConfinedChild(arguments, {kConvertJob});
     if (childStatus == 2) {
-        std::fprintf(stderr, "sngtool: %s is for the child processes sngtool starts itself\n", arguments[1].c_str());
+        printLine(stderr, "sngtool: " + arguments[1] + " is for the child processes sngtool starts itself");
         std::fprintf(stderr, "usage: sngtool COMMAND [ARGUMENTS]\n");
     }
     if (childStatus >= 0)
@@ -81,7 +83,7 @@ int main(int argc, char** argv)
         rest.assign(arguments.begin() + 1, arguments.end());
     }
     if (command == nullptr) {
-        tellUser("sngtool: unknown command '" + name + "'\n\n" + usage(), true);
+        tellUser(shownLine("sngtool: unknown command '" + name + "'") + "\n" + usage(), true);
         return 2;
     }
     try {
@@ -89,8 +91,8 @@ int main(int argc, char** argv)
     } catch (const ToolError& error) {
         std::string message;
         for (const std::string& note : error.notes)
-            message += std::string("sngtool ") + command->name + ": " + note + "\n";
-        message += std::string("sngtool ") + command->name + ": " + error.what() + "\n";
+            message += shownLine(std::string("sngtool ") + command->name + ": " + note, rest);
+        message += shownLine(std::string("sngtool ") + command->name + ": " + error.what(), rest);
         if (error.status == 2)
             message += std::string("usage: sngtool ") + command->synopsis + "\n";
         tellUser(message, true);

@@ -10,6 +10,8 @@
 #include "platform/process.h"
 #include "tools/sngtool/convert/convertOptions.h"
 #include "tools/sngtool/convert/convertParent.h"
+#include "tools/sngtool/shared/printLine.h"
+#include "tools/sngtool/shared/printableText.h"
 #include "tools/sngtool/shared/toolError.h"
 #include "tools/sngtool/shared/utf8Path.h"
 
@@ -37,7 +39,7 @@ ProgressBar conversionProgress(const std::string& input)
 void printNotes(const char* commandName, const std::vector<std::string>& notes)
 {
     for (const std::string& note : notes)
-        std::fprintf(stderr, "sngtool %s: %s\n", commandName, note.c_str());
+        printLine(stderr, "sngtool " + std::string(commandName) + ": " + note);
 }
 
 void checkOutputFolder(const std::string& folder)
@@ -72,16 +74,18 @@ int convertCommand(const Arguments& arguments)
                                                    progress);
     progress.finish();
     printNotes("convert", summary.notes);
-    std::printf("%s: %llu triangles (%llu vertices) from %s; %llu turned to show their outside, %llu shown from "
-                "both sides (written twice)\n",
-                folder.c_str(), static_cast<unsigned long long>(summary.vertices / 3),
-                static_cast<unsigned long long>(summary.vertices), input.c_str(),
-                static_cast<unsigned long long>(summary.turned), static_cast<unsigned long long>(summary.doubled));
+    printLine(stdout,
+              folder + ": " + std::to_string(summary.vertices / 3) + " triangles (" + std::to_string(summary.vertices) +
+                  " vertices) from " + input + "; " + std::to_string(summary.turned) +
+                  " turned to show their outside, " + std::to_string(summary.doubled) +
+                  " shown from both sides (written twice)",
+              {folder, input});
     if (!summary.sideFiles.empty()) {
+        // The names are the model's.
         std::string files;
         for (const std::string& file : summary.sideFiles)
-            files += (files.empty() ? "" : ", ") + file;
-        std::printf("%s: read beside the model: %s\n", folder.c_str(), files.c_str());
+            files += (files.empty() ? "" : ", ") + printableText(file);
+        printLine(stdout, folder + ": read beside the model: " + files, {folder});
     }
     return 0;
 }

@@ -3,20 +3,31 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include <assimp/IOStream.hpp>
+
+#include "tools/sngtool/shared/toolError.h"
 
 namespace {
 
 class HandedStream : public Assimp::IOStream {
 public:
-    explicit HandedStream(std::unique_ptr<platform::HandedFile> file) : file_(std::move(file)) {}
+    HandedStream(std::unique_ptr<platform::HandedFile> file, std::string path)
+        : file_(std::move(file)), path_(std::move(path))
+    {
+    }
 
+    // A failed read ends the import with the system's reason: to assimp it
+    // would be a file cut short, "broken".
     size_t Read(void* buffer, size_t size, size_t count) override
     {
         if (size == 0 || count > SIZE_MAX / size)
             return 0;
-        return file_->read(buffer, size * count) / size;
+        const size_t got = file_->read(buffer, size * count);
+        if (got < size * count && !file_->readError().empty())
+            throw ToolError("cannot read " + path_ + ": " + file_->readError());
+        return got / size;
     }
     size_t Write(const void*, size_t, size_t) override { return 0; }
     aiReturn Seek(size_t offset, aiOrigin origin) override
@@ -35,6 +46,7 @@ public:
 
 private:
     std::unique_ptr<platform::HandedFile> file_;
+    std::string path_;
 };
 
 }  // namespace
@@ -49,7 +61,7 @@ Assimp::IOStream* HandedFiles::Open(const char* path, const char* mode)
     if (std::strpbrk(mode, "wa+") != nullptr)
         return nullptr;
     std::unique_ptr<platform::HandedFile> file = parent_.open(path);
-    return file ? new HandedStream(std::move(file)) : nullptr;
+    return file ? new HandedStream(std::move(file), path) : nullptr;
 }
 
 void HandedFiles::Close(Assimp::IOStream* stream)

@@ -2,12 +2,11 @@
 // node transforms applied, flattened into three records per triangle.
 #include "tools/sngtool/convert/importScene.h"
 
-#include <cerrno>
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include <assimp/DefaultLogger.hpp>
@@ -20,7 +19,10 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include "platform/platform.h"
+#include "platform/readOnlyFile.h"
 #include "platform/zeroedMemory.h"
+#include "tools/sngtool/shared/printableText.h"
 #include "tools/sngtool/shared/toolError.h"
 #include "tools/sngtool/shared/utf8Path.h"
 
@@ -54,7 +56,8 @@ public:
         const size_t prefixEnd = line.find(": ");
         if ((line.rfind("Warn", 0) == 0 || line.rfind("Error", 0) == 0) && prefixEnd != std::string::npos)
             line.erase(0, prefixEnd + 2);
-        lines_.push_back(line);
+        // What a file makes assimp say can quote any of its bytes.
+        lines_.push_back(printableText(line));
     }
 
 private:
@@ -87,15 +90,15 @@ bool hasArea(const Vector3& a, const Vector3& b, const Vector3& c)
 
 void checkReadable(const std::string& path)
 {
-    std::ifstream probe(utf8Path(path), std::ios::binary);
-    if (!probe)
-        throw ToolError("cannot open " + path + ": " + std::strerror(errno));
-    char byte;
-    if (!probe.read(&byte, 1)) {
-        // A folder opens but does not read; an empty file reads nothing.
-        throw ToolError("cannot read " + path + ": " +
-                        (probe.bad() || errno == EISDIR ? std::string(std::strerror(EISDIR))
-                                                        : std::string("the file is empty")));
+    // The viewer's reader says what the system said: a stream would only
+    // tell that reading failed, not why.
+    try {
+        platform::ReadOnlyFile file(path);
+        char byte;
+        if (file.read(&byte, 1) == 0)
+            throw ToolError("cannot read " + path + ": the file is empty");
+    } catch (const platform::StartupError& error) {
+        throw ToolError(error.what());
     }
 }
 
@@ -243,6 +246,20 @@ void appendMesh(const aiScene& scene, const Placement& placement, bool withNorma
     }
 }
 
+// The import failed: when it was for a file that could not be read, says
+// so as the file access said it (handedFiles.cpp).
+void rethrowReadError(const Assimp::Importer& importer)
+{
+    if (importer.GetException() == nullptr)
+        return;
+    try {
+        std::rethrow_exception(importer.GetException());
+    } catch (const ToolError&) {
+        throw;
+    } catch (...) {
+    }
+}
+
 // Throws ToolError when no triangle of the soup has an area: the viewer
 // would draw nothing.
 void checkSomethingShows(const std::vector<Vector3>& positions, const std::string& path)
@@ -273,19 +290,21 @@ ImportedScene readScene(const std::string& path, ProgressBar& progress, std::uni
     const aiScene* scene = importer.ReadFile(path, 0);
     if (scene == nullptr && std::string(importer.GetErrorString()).find("bad_alloc") != std::string::npos)
         throw std::bad_alloc();
+    if (scene == nullptr)
+        rethrowReadError(importer);
     if (scene == nullptr) {
         const std::string extension = extensionOf(path);
         if (!importer.IsExtensionSupported(extension.c_str()))
             throw ToolError("cannot convert " + path + ": unsupported format (" +
                             (extension.empty() ? std::string("no file name extension") : extension) +
                             ", and the content is of no format sngtool reads)");
-        throw ToolError("cannot convert " + path + ": the file is broken (" + importer.GetErrorString() + ")");
+        throw ToolError("cannot convert " + path + ": the file is broken (" + printableText(importer.GetErrorString()) + ")");
     }
     // Checked before the post-processing steps, which trust the faces.
     checkFaces(*scene, path);
     scene = importer.ApplyPostProcessing(flags);
     if (scene == nullptr)
-        throw ToolError("cannot convert " + path + ": the file is broken (" + importer.GetErrorString() + ")");
+        throw ToolError("cannot convert " + path + ": the file is broken (" + printableText(importer.GetErrorString()) + ")");
 
     const std::vector<Placement> placements = placeMeshes(*scene);
     size_t corners = 0;

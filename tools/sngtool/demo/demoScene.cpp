@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tools/sngtool/demo/demoLandmarks.h"
+#include "tools/sngtool/shared/printLine.h"
 #include "tools/sngtool/shared/toolError.h"
 #include "tools/sngtool/shared/utf8Path.h"
 
@@ -48,7 +49,8 @@ int runDemo(const Arguments& arguments)
         throw ToolError("cannot write into " + folder + ": not a folder");
     const MeshData mesh = buildDemoScene();
     writeMesh(folder, mesh);
-    std::printf("wrote %zu vertices (%zu triangles) to %s\n", mesh.positions.size(),
-                mesh.positions.size() / 3, folder.c_str());
+    printLine(stdout, "wrote " + std::to_string(mesh.positions.size()) + " vertices (" +
+                          std::to_string(mesh.positions.size() / 3) + " triangles) to " + folder,
+              {folder});
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "mesh/meshTypes.h"
 #include "platform/platform.h"
 #include "platform/readOnlyFile.h"
+#include "tools/sngtool/shared/printLine.h"
 #include "tools/sngtool/shared/startView.h"
 #include "tools/sngtool/shared/toolError.h"
 #include "tools/sngtool/shared/utf8Path.h"
@@ -219,7 +220,7 @@ nlohmann::json toJson(const MeshInfo& info)
 
 void printText(const std::string& folder, const MeshInfo& info)
 {
-    std::printf("%s\n", folder.c_str());
+    printLine(stdout, folder, {folder});
     for (const MeshFileInfo& file : info.files) {
         if (!file.present) {
             std::printf("  %-13s missing: the viewer will not start\n", file.name);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,37 @@ void appendEscapedBytes(std::string& out, std::string_view bytes)
     }
 }
 
+// Calls shown(piece) for each character of `text` as it is to be shown:
+// itself, or escaped.
+template <class Shown>
+void eachShown(std::string_view text, Shown&& shown)
+{
+    std::string piece;
+    for (size_t at = 0; at < text.size();) {
+        piece.clear();
+        uint32_t codePoint = 0;
+        const size_t length = decodeUtf8(text, at, codePoint);
+        if (length == 0) {
+            appendEscapedBytes(piece, text.substr(at, 1));
+            at += 1;
+        } else {
+            const std::string_view sequence = text.substr(at, length);
+            if (isControl(codePoint)) {
+                appendEscapedBytes(piece, sequence);
+            } else if (isDirectionOverride(codePoint)) {
+                char escaped[7];
+                std::snprintf(escaped, sizeof(escaped), "\\u%04x", unsigned(codePoint));
+                piece += escaped;
+            } else {
+                piece += sequence;
+            }
+            at += length;
+        }
+        if (!shown(piece))
+            return;
+    }
+}
+
 }  // namespace
 
 std::string printableText(std::string_view text, size_t mostCharacters)
@@ -64,30 +96,47 @@ std::string printableText(std::string_view text, size_t mostCharacters)
     std::string out;
     out.reserve(text.size());
     size_t characters = 0;
-    for (size_t at = 0; at < text.size();) {
+    eachShown(text, [&](const std::string& piece) {
         if (characters == mostCharacters) {
             out += "...";
-            break;
+            return false;
         }
-        uint32_t codePoint = 0;
-        const size_t length = decodeUtf8(text, at, codePoint);
-        if (length == 0) {
-            appendEscapedBytes(out, text.substr(at, 1));
-            at += 1;
-        } else {
-            const std::string_view sequence = text.substr(at, length);
-            if (isControl(codePoint)) {
-                appendEscapedBytes(out, sequence);
-            } else if (isDirectionOverride(codePoint)) {
-                char escaped[7];
-                std::snprintf(escaped, sizeof(escaped), "\\u%04x", unsigned(codePoint));
-                out += escaped;
-            } else {
-                out += sequence;
-            }
-            at += length;
-        }
+        out += piece;
         ++characters;
+        return true;
+    });
+    return out;
+}
+
+std::string printableMiddle(std::string_view text, size_t mostBytes)
+{
+    std::vector<std::string> pieces;
+    size_t bytes = 0;
+    eachShown(text, [&](const std::string& piece) {
+        pieces.push_back(piece);
+        bytes += piece.size();
+        return true;
+    });
+    std::string out;
+    if (bytes <= mostBytes) {
+        for (const std::string& piece : pieces)
+            out += piece;
+        return out;
     }
+    // Whole characters from the start up to half of what is left beside
+    // the "...", then whole ones from the end into the rest.
+    const std::string_view gap = "...";
+    const size_t room = mostBytes > gap.size() ? mostBytes - gap.size() : 0;
+    size_t head = 0, headBytes = 0;
+    while (head < pieces.size() && headBytes + pieces[head].size() <= room / 2)
+        headBytes += pieces[head++].size();
+    size_t tail = pieces.size(), tailBytes = 0;
+    while (tail > head && headBytes + tailBytes + pieces[tail - 1].size() <= room)
+        tailBytes += pieces[--tail].size();
+    for (size_t i = 0; i < head; ++i)
+        out += pieces[i];
+    out += gap;
+    for (size_t i = tail; i < pieces.size(); ++i)
+        out += pieces[i];
     return out;
 }

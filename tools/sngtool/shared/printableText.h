@@ -12,3 +12,9 @@
 // and cuts it after `mostCharacters` characters with "..." added. Everything
 // else, any language's letters included, is kept as it is.
 std::string printableText(std::string_view text, size_t mostCharacters = 120);
+
+// `text` as printableText shows it, whole while that takes at most
+// `mostBytes`, else cut in its middle to fit, "..." where the rest was: the
+// start and the end of a path, or of a message (its command, its reason),
+// say more than what lies between.
+std::string printableMiddle(std::string_view text, size_t mostBytes);

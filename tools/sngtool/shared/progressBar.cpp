@@ -4,11 +4,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tools/sngtool/shared/printableText.h"
+
 namespace {
 constexpr int kBarWidth = 30;
+constexpr size_t kMostLabelBytes = 80;
 }
 
-ProgressBar::ProgressBar(std::string label, bool shown) : label_(std::move(label)), shown_(shown) {}
+// The label names the model, whose file name can hold anything.
+ProgressBar::ProgressBar(std::string label, bool shown) : label_(printableMiddle(label, kMostLabelBytes)), shown_(shown)
+{
+}
 
 ProgressBar::ProgressBar(std::function<void(double)> forward) : shown_(false), forward_(std::move(forward)) {}
 
