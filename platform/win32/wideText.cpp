@@ -59,6 +59,16 @@ std::string fileErrorReason(unsigned long errorCode)
         return "No space left on device";
     case ERROR_WRITE_PROTECT:
         return "Read-only file system";
+    // The device failed the read or write (Wine gives ERROR_NOT_READY for
+    // the system's EIO).
+    case ERROR_IO_DEVICE:
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_NOT_READY:
+    case ERROR_GEN_FAILURE:
+        return "Input/output error";
     default:
         return systemMessage(errorCode);
     }
