@@ -65,17 +65,77 @@ std::string binaryStl(const std::vector<Triangle>& triangles, const std::string&
     return bytes;
 }
 
-std::string objText(const std::vector<Triangle>& triangles)
+namespace {
+
+// The corners one a line, each after `prefix`, in the fewest decimals that
+// read back as the same floats.
+std::string cornerLines(const std::vector<Triangle>& triangles, const char* prefix)
 {
-    std::string obj;
+    std::string text;
     char line[128];
     for (const Triangle& t : triangles) {
         for (const auto& corner : t) {
-            std::snprintf(line, sizeof(line), "v %.9g %.9g %.9g\n", corner[0], corner[1], corner[2]);
-            obj += line;
+            std::snprintf(line, sizeof(line), "%s%.9g %.9g %.9g\n", prefix, corner[0], corner[1], corner[2]);
+            text += line;
         }
     }
+    return text;
+}
+
+// "3 A B C" a triangle, the corners numbered from 0 in order.
+std::string indexedFaces(const std::vector<Triangle>& triangles)
+{
+    std::string text;
+    for (size_t i = 0; i < triangles.size(); ++i)
+        text += "3 " + std::to_string(3 * i) + " " + std::to_string(3 * i + 1) + " " + std::to_string(3 * i + 2) + "\n";
+    return text;
+}
+
+std::string plyHeader(const std::string& format, size_t triangles)
+{
+    return "ply\nformat " + format + " 1.0\nelement vertex " + std::to_string(3 * triangles) +
+           "\nproperty float x\nproperty float y\nproperty float z\nelement face " + std::to_string(triangles) +
+           "\nproperty list uchar int vertex_indices\nend_header\n";
+}
+
+template <class T>
+void append(std::string& bytes, T value)
+{
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof(value));
+}
+
+}  // namespace
+
+std::string objText(const std::vector<Triangle>& triangles)
+{
+    std::string obj = cornerLines(triangles, "v ");
     for (size_t i = 0; i < triangles.size(); ++i)
         obj += "f " + std::to_string(3 * i + 1) + " " + std::to_string(3 * i + 2) + " " + std::to_string(3 * i + 3) + "\n";
     return obj;
+}
+
+std::string offText(const std::vector<Triangle>& triangles)
+{
+    return "OFF\n" + std::to_string(3 * triangles.size()) + " " + std::to_string(triangles.size()) + " 0\n" +
+           cornerLines(triangles, "") + indexedFaces(triangles);
+}
+
+std::string asciiPly(const std::vector<Triangle>& triangles)
+{
+    return plyHeader("ascii", triangles.size()) + cornerLines(triangles, "") + indexedFaces(triangles);
+}
+
+std::string binaryPly(const std::vector<Triangle>& triangles)
+{
+    std::string bytes = plyHeader("binary_little_endian", triangles.size());
+    for (const Triangle& t : triangles)
+        for (const auto& corner : t)
+            for (const float coordinate : corner)
+                append(bytes, coordinate);
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        append(bytes, uint8_t(3));
+        for (int k = 0; k < 3; ++k)
+            append(bytes, int32_t(3 * i + k));
+    }
+    return bytes;
 }

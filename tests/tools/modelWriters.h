@@ -21,3 +21,11 @@ std::string binaryStl(const std::vector<Triangle>& triangles, const std::string&
 
 // An OBJ with one vertex line per corner and a face line per triangle.
 std::string objText(const std::vector<Triangle>& triangles);
+
+// An OFF file: the corners one a line, then "3 A B C" a triangle.
+std::string offText(const std::vector<Triangle>& triangles);
+
+// PLY files of float corners, one vertex a corner and a face a triangle:
+// ascii, and binary little-endian (which sngtool reads itself).
+std::string asciiPly(const std::vector<Triangle>& triangles);
+std::string binaryPly(const std::vector<Triangle>& triangles);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/conversionModels.h"
+#include "tests/tools/hostileModels.h"
 #include "tests/tools/importerFaultFiles.h"
 #include "tests/tools/sideFileModels.h"
 #include "tests/tools/toolRunner.h"
@@ -192,6 +193,59 @@ TEST_P(SameSideFiles, AreReadRefusedAndNamedTheSame)
 
 INSTANTIATE_TEST_SUITE_P(Models, SameSideFiles, ::testing::ValuesIn(rowsOfPlainFiles()),
                          [](const ::testing::TestParamInfo<SideFileCase>& info) { return info.param.label; });
+
+class SameHostileModel : public WindowsBuild, public ::testing::WithParamInterface<HostileModel> {
+protected:
+    TempFolder inputs;
+};
+
+// Models made to hurt the converter (tests/tools/hostileModels.h, whose
+// Linux test judges each) end the same way on Windows: the same status,
+// lines and bytes, and no line there holds a control character or reaches
+// 300 bytes.
+TEST_P(SameHostileModel, EndsAsOnLinux)
+{
+    const HostileModel& model = GetParam();
+    const std::string path = inputs / model.fileName;
+    if (model.linkTo != nullptr)
+        fs::create_symlink(model.linkTo, path);
+    else
+        writeBytes(path, model.contents);
+    std::vector<std::string> linuxArguments{"convert", path, linuxOutput.path()};
+    std::vector<std::string> windowsArguments{"convert", windowsPath(path), windowsPath(windowsOutput())};
+    linuxArguments.insert(linuxArguments.end(), model.options.begin(), model.options.end());
+    windowsArguments.insert(windowsArguments.end(), model.options.begin(), model.options.end());
+    const ToolRun linux = runSngtool(linuxArguments);
+    const ToolRun windows = runWindowsSngtool(windowsArguments);
+    ASSERT_EQ(linux.status, model.status) << linux.err;
+    EXPECT_EQ(windows.status, linux.status) << windows.err;
+    for (const std::string* text : {&windows.out, &windows.err}) {
+        for (const char byte : *text)
+            EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << *text;
+        size_t start = 0;
+        for (size_t end = text->find('\n'); end != std::string::npos; start = end + 1, end = text->find('\n', start))
+            EXPECT_LT(end + 1 - start, 300u) << *text;
+    }
+    // Paths as each system names them: the model's folder and the output.
+    const std::vector<std::pair<std::string, std::string>> linuxNames = {{linuxOutput.path(), "OUT"}, {inputs.path() + "/", "IN/"}};
+    const std::vector<std::pair<std::string, std::string>> windowsNames = {{windowsPath(windowsOutput()), "OUT"},
+                                                                           {windowsPath(inputs.path()) + "\\", "IN/"}};
+    EXPECT_EQ(sameNames(windows.err, windowsNames), sameNames(linux.err, linuxNames));
+    EXPECT_EQ(sameNames(windows.out, windowsNames), sameNames(linux.out, linuxNames));
+    EXPECT_TRUE(meshFileBytes(windowsOutput()) == meshFileBytes(linuxOutput.path())) << "the meshes differ";
+}
+
+// Those Windows can name: a skipped case would mark the whole run skipped.
+std::vector<HostileModel> windowsHostileModels()
+{
+    std::vector<HostileModel> models = hostileModels();
+    models.erase(std::remove_if(models.begin(), models.end(), [](const HostileModel& m) { return !m.onWindows; }),
+                 models.end());
+    return models;
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SameHostileModel, ::testing::ValuesIn(windowsHostileModels()),
+                         [](const ::testing::TestParamInfo<HostileModel>& info) { return info.param.label; });
 
 // Bad input ends the same way on both systems: the message (paths aside),
 // the exit status, and the mesh already there left as it was. An importer
