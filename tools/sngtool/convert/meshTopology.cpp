@@ -12,9 +12,7 @@ namespace {
 constexpr uint32_t kEmpty = UINT32_MAX;
 constexpr size_t kChunk = 1 << 16;
 
-// A position's bits, +0.0 and -0.0 made the same point. Bits rather than
-// float comparison, so a NaN is a point like any other: every corner finds
-// itself in the table.
+// A position's bits, +0.0 and -0.0 made the same point.
 void pointBits(const Vector3& p, uint32_t bits[3])
 {
     const float v[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
@@ -31,8 +29,14 @@ uint64_t hashPosition(const Vector3& p)
     return h ^ (h >> 32);
 }
 
+// A NaN equals nothing, itself included: a point holding one is the same
+// as another with its bits, so that every corner finds itself in the table.
 bool samePoint(const Vector3& a, const Vector3& b)
 {
+    if (a.x == b.x && a.y == b.y && a.z == b.z)
+        return true;
+    if (a.x == a.x && a.y == a.y && a.z == a.z)
+        return false;
     uint32_t u[3], v[3];
     pointBits(a, u);
     pointBits(b, v);

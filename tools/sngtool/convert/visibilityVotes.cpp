@@ -40,6 +40,7 @@ struct View {
 struct Frame {
     double centre[3] = {0, 0, 0};
     double scale = 1;
+    bool identity() const { return scale == 1 && centre[0] == 0 && centre[1] == 0 && centre[2] == 0; }
 };
 
 void normalize(double v[3])
@@ -130,22 +131,27 @@ void keepNearest(uint64_t* pixel, uint64_t key)
     }
 }
 
-// The first pixel whose centre (i + 0.5) is at or past `low`, and the last
-// at or before `high`, clamped to the view: rounding can put a corner a
-// little past its border. A NaN gives the whole view; the triangle's area
-// then refuses it.
-int firstPixel(float low, int resolution)
+// A screen coordinate clamped to the view, a NaN to 0: rounding can put a
+// corner a little past the border. In this operand order the compiler takes
+// min and max as the processor's, so findCovering stays vectorised.
+float insideView(float coordinate, int resolution)
 {
-    return int((low > 0 ? std::min(low, float(resolution)) : 0.0f) + 0.5f);
-}
-int lastPixel(float high, int resolution)
-{
-    return std::min(resolution - 1, int((high < resolution ? std::max(high, 0.0f) : float(resolution)) - 0.5f));
+    return std::min(std::max(0.0f, coordinate), float(resolution));
 }
 
-// The triangles of one block, corners in the views' frame in separate arrays.
+// The first pixel whose centre (i + 0.5) is at or past `low`, and the last
+// at or before `high`, within the view.
+int firstPixel(float low, int resolution) { return int(insideView(low, resolution) + 0.5f); }
+int lastPixel(float high, int resolution)
+{
+    return std::min(resolution - 1, int(insideView(high, resolution) - 0.5f));
+}
+
+// The triangles of one block, corners in the views' frame in separate
+// arrays, and the pixels each covers in the view at hand.
 struct CornerBlock {
     float x[3][kBlock], y[3][kBlock], z[3][kBlock];
+    int16_t firstX[kBlock], lastX[kBlock], firstY[kBlock], lastY[kBlock];
     uint8_t covers[kBlock];
 };
 
@@ -156,21 +162,16 @@ void project(const View& view, const CornerBlock& b, int k, size_t i, float& x, 
     y = view.v[0] * b.x[k][i] + view.v[1] * b.y[k][i] + view.v[2] * b.z[k][i] + view.offsetV;
 }
 
-// Draws triangle `i` of the block into `view` and, mirrored top to bottom,
-// into the view from the opposite direction, which sees its other side at
-// the opposite depth.
+// Draws triangle `i` of the block, which findCovering found covering pixels
+// of `view`, into it and, mirrored top to bottom, into the view from the
+// opposite direction, which sees its other side at the opposite depth.
 void drawTriangle(const View& view, const CornerBlock& b, size_t i, uint32_t triangle, uint64_t* pixels,
                   uint64_t* opposite)
 {
     float x[3], y[3];
     for (int k = 0; k < 3; ++k)
         project(view, b, k, i, x[k], y[k]);
-    const int x0 = firstPixel(std::min(x[0], std::min(x[1], x[2])), view.resolution);
-    const int x1 = lastPixel(std::max(x[0], std::max(x[1], x[2])), view.resolution);
-    const int y0 = firstPixel(std::min(y[0], std::min(y[1], y[2])), view.resolution);
-    const int y1 = lastPixel(std::max(y[0], std::max(y[1], y[2])), view.resolution);
-    if (x0 > x1 || y0 > y1)
-        return;
+    const int x0 = b.firstX[i], x1 = b.lastX[i], y0 = b.firstY[i], y1 = b.lastY[i];
     const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
     if (!(area > 0 || area < 0))
         return;
@@ -202,6 +203,16 @@ void drawTriangle(const View& view, const CornerBlock& b, size_t i, uint32_t tri
 
 void loadBlock(const Vector3* p, size_t count, const Frame& frame, CornerBlock& block)
 {
+    if (frame.identity()) {
+        for (size_t i = 0; i < count; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                block.x[k][i] = p[i * 3 + k].x;
+                block.y[k][i] = p[i * 3 + k].y;
+                block.z[k][i] = p[i * 3 + k].z;
+            }
+        }
+        return;
+    }
     const double* c = frame.centre;
     for (size_t i = 0; i < count; ++i) {
         for (int k = 0; k < 3; ++k) {
@@ -213,8 +224,8 @@ void loadBlock(const Vector3* p, size_t count, const Frame& frame, CornerBlock& 
     }
 }
 
-// Marks the triangles of the block whose bounds hold a pixel centre in
-// `view`, the same test drawTriangle starts with, without branches.
+// Finds the pixels whose centres lie in the bounds of each triangle of the
+// block in `view`, and marks the triangles that have any, without branches.
 void findCovering(const View& view, size_t count, CornerBlock& b)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -225,6 +236,7 @@ void findCovering(const View& view, size_t count, CornerBlock& b)
         const int x1 = lastPixel(std::max(x[0], std::max(x[1], x[2])), view.resolution);
         const int y0 = firstPixel(std::min(y[0], std::min(y[1], y[2])), view.resolution);
         const int y1 = lastPixel(std::max(y[0], std::max(y[1], y[2])), view.resolution);
+        b.firstX[i] = int16_t(x0), b.lastX[i] = int16_t(x1), b.firstY[i] = int16_t(y0), b.lastY[i] = int16_t(y1);
         b.covers[i] = (x0 <= x1) & (y0 <= y1);
     }
 }
