@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -181,18 +182,28 @@ double loadBinary(Type type, const char* p)
     return 0;
 }
 
+// A double property as float: infinite past float's range, where the cast
+// itself is undefined; the triangles at such a vertex are dropped.
+float toFloat(double value)
+{
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (value > kLargest || value < -kLargest)
+        return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return float(value);
+}
+
 // A colour channel as the file stores it: integers in 0-255, floats in 0-1.
 float channel(Type type, double value)
 {
-    const float v = isInteger(type) ? float(value) / 255.0f : float(value);
+    const float v = isInteger(type) ? toFloat(value) / 255.0f : toFloat(value);
     return std::isfinite(v) ? std::fmin(std::fmax(v, 0.0f), 1.0f) : 0.7f;
 }
 
 void storeVertex(const Layout& layout, const double* values, size_t v, PlyMesh& out)
 {
-    out.positions[v] = {float(values[kX]) + 0.0f, float(values[kY]) + 0.0f, float(values[kZ]) + 0.0f};
+    out.positions[v] = {toFloat(values[kX]) + 0.0f, toFloat(values[kY]) + 0.0f, toFloat(values[kZ]) + 0.0f};
     if (layout.roles[kNx]) {
-        const float n[3] = {float(values[kNx]), float(values[kNy]), float(values[kNz])};
+        const float n[3] = {toFloat(values[kNx]), toFloat(values[kNy]), toFloat(values[kNz])};
         const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         out.normals[v] = length > 0 && std::isfinite(length) ? Vector3{n[0] / length, n[1] / length, n[2] / length}
                                                              : Vector3{0, 0, 0};
