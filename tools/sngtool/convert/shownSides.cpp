@@ -65,26 +65,39 @@ bool normalDouble(double value)
     return ((bits >> 52) & 0x7ff) - 1 < 0x7fe;
 }
 
+// The cosine of the angle between `a` and `b` whatever their lengths (as a
+// triangle's normal, their largest coordinates normal doubles): each is
+// brought to about 1 by a power of two before it is made unit. 1, as the
+// squared test gives, when either is zero.
+double cosineBetween(const Direction& a, const Direction& b)
+{
+    const auto isZero = [](const Direction& d) { return d.x == 0 && d.y == 0 && d.z == 0; };
+    if (isZero(a) || isZero(b))
+        return 1;
+    const auto toUnit = [](Direction d) {
+        const double scale = toAboutOne(std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)}));
+        d = {d.x * scale, d.y * scale, d.z * scale};
+        const double length = std::sqrt(d.dot(d));
+        return Direction{d.x / length, d.y / length, d.z / length};
+    };
+    return toUnit(a).dot(toUnit(b));
+}
+
 // Whether faces with normals `n` and `face` meet within the crease angle:
 // when n . face >= cos * |n| |face|, squared to spare a square root for
 // each neighbour. The normals are as long as twice their triangles' areas,
 // so for triangles under about 1e-38 or over 1e38 across the squares'
-// products leave double's range; the same test on both normals scaled by
-// the power of two that makes the face about 1 long then answers as it
-// would unbounded.
-bool blends(const Crease& crease, Direction n, Direction face)
+// products leave double's range: the cosine is then taken from the normals
+// made unit first.
+bool blends(const Crease& crease, const Direction& n, const Direction& face)
 {
     if (crease.all)
         return true;
-    double along = n.dot(face);
-    double bound = crease.cosine * crease.cosine * face.dot(face) * n.dot(n);
-    if ((along >= 0) == (crease.cosine > 0) && !normalDouble(bound)) {
-        const double toUnit = toAboutOne(std::max({std::fabs(face.x), std::fabs(face.y), std::fabs(face.z)}));
-        face = {face.x * toUnit, face.y * toUnit, face.z * toUnit};
-        n = {n.x * toUnit, n.y * toUnit, n.z * toUnit};
-        along = n.dot(face);
-        bound = crease.cosine * crease.cosine * face.dot(face) * n.dot(n);
-    }
+    const double along = n.dot(face);
+    const double bound = crease.cosine * crease.cosine * face.dot(face) * n.dot(n);
+    // At a right angle the test needs no bound.
+    if (crease.cosine != 0 && !normalDouble(bound))
+        return cosineBetween(n, face) >= crease.cosine;
     if (along >= 0)
         return crease.cosine <= 0 || along * along >= bound;
     return crease.cosine < 0 && along * along <= bound;
