@@ -95,8 +95,7 @@ bool blends(const Crease& crease, const Direction& n, const Direction& face)
         return true;
     const double along = n.dot(face);
     const double bound = crease.cosine * crease.cosine * face.dot(face) * n.dot(n);
-    // At a right angle the test needs no bound.
-    if (crease.cosine != 0 && !normalDouble(bound))
+    if (!normalDouble(bound))
         return cosineBetween(n, face) >= crease.cosine;
     if (along >= 0)
         return crease.cosine <= 0 || along * along >= bound;
