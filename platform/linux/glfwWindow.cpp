@@ -135,8 +135,16 @@ public:
 
     void swapBuffers() override
     {
-        if (window_ != nullptr)
-            glfwSwapBuffers(window_);
+        if (window_ == nullptr)
+            return;
+        glfwSwapBuffers(window_);
+        // The frame just drawn made the renderer's buffers for a new size and
+        // freed the old ones; the untrimmed heap would keep those pages, and a
+        // window resized again and again would keep growing.
+        if (sizeChanged_) {
+            sizeChanged_ = false;
+            malloc_trim(0);
+        }
     }
 
     ClientSize clientSize() const override
@@ -165,6 +173,7 @@ private:
 
     void raiseResize()
     {
+        sizeChanged_ = true;
         if (handler_ != nullptr)
             handler_->resized();
     }
@@ -208,6 +217,7 @@ private:
     WindowEvents* handler_ = nullptr;
     Placement target_;
     HeldKeyCodes heldCodes_;
+    bool sizeChanged_ = false;
 };
 
 }  // namespace
