@@ -102,17 +102,18 @@ bool blends(const Crease& crease, const Direction& n, const Direction& face)
     return crease.cosine < 0 && along * along <= bound;
 }
 
-// `faceNormal(t)` gives visibleNormal of triangle t.
-template <class FaceNormal>
-Vector3 smoothNormal(const MeshTopology& topology, const FaceNormal& faceNormal, size_t t, const Direction& face,
-                     uint32_t point, const Crease& crease)
+// The smooth normal of a corner at `point` of a triangle whose visible
+// normal is `face`; `ringFace(i)` gives visibleNormal of the triangle at
+// place i of the ring.
+template <class RingFace>
+Vector3 smoothNormal(const MeshTopology& topology, const RingFace& ringFace, const Direction& face, uint32_t point,
+                     const Crease& crease)
 {
     if (crease.none)
         return unit(face);
     Direction sum{0, 0, 0};
     for (uint32_t i = topology.ringStart[point]; i < topology.ringStart[point + 1]; ++i) {
-        const uint32_t other = topology.ring[i];
-        const Direction n = other == t ? face : faceNormal(other);
+        const Direction n = ringFace(i);
         if (!blends(crease, n, face))
             continue;
         sum.x += n.x, sum.y += n.y, sum.z += n.z;
@@ -133,19 +134,43 @@ void orientNormals(MeshData& mesh, const MeshTopology& topology, const std::vect
 {
     const Crease crease(creaseDegrees);
     const auto faceNormal = [&](size_t t) { return visibleNormal(mesh.positions, sides, t); };
+    // A corner's normal, from the visible normal of its triangle.
+    const auto orient = [&](Vector3& n, const Direction& face, uint32_t point, const auto& ringFace) {
+        if (flat)
+            n = unit(face);
+        else if (isZero(n))
+            n = smoothNormal(topology, ringFace, face, point, crease);
+        else if (face.x * n.x + face.y * n.y + face.z * n.z < 0)
+            n = {-n.x, -n.y, -n.z};
+    };
+    // Point by point, so that the normal of each face at a point is
+    // computed once for all the corners there rather than once for each.
+    parallelFor(topology.vertexCount, kChunk, [&](size_t begin, size_t end) {
+        std::vector<Direction> faces;
+        for (size_t point = begin; point < end; ++point) {
+            const uint32_t first = topology.ringStart[point], last = topology.ringStart[point + 1];
+            faces.resize(last - first);
+            for (uint32_t i = first; i < last; ++i)
+                faces[i - first] = faceNormal(topology.ring[i]);
+            const auto ringFace = [&](uint32_t i) { return faces[i - first]; };
+            for (uint32_t i = first; i < last; ++i) {
+                const size_t t = topology.ring[i];
+                int k = 0;
+                while (topology.vertexOf[t * 3 + k] != point)
+                    ++k;
+                orient(mesh.normals[t * 3 + k], faces[i - first], uint32_t(point), ringFace);
+            }
+        }
+    });
+    // Triangles with two corners at one point are in no ring.
+    const auto anyRingFace = [&](uint32_t i) { return faceNormal(topology.ring[i]); };
     parallelFor(sides.size(), kChunk, [&](size_t begin, size_t end) {
         for (size_t t = begin; t < end; ++t) {
-            const Direction face = visibleNormal(mesh.positions, sides, t);
-            for (int k = 0; k < 3; ++k) {
-                Vector3& n = mesh.normals[t * 3 + k];
-                if (flat) {
-                    n = unit(face);
-                } else if (isZero(n)) {
-                    n = smoothNormal(topology, faceNormal, t, face, topology.vertexOf[t * 3 + k], crease);
-                } else if (face.x * n.x + face.y * n.y + face.z * n.z < 0) {
-                    n = {-n.x, -n.y, -n.z};
-                }
-            }
+            if (!collapsed(topology, t))
+                continue;
+            const Direction face = faceNormal(t);
+            for (int k = 0; k < 3; ++k)
+                orient(mesh.normals[t * 3 + k], face, topology.vertexOf[t * 3 + k], anyRingFace);
         }
     });
 }
@@ -164,8 +189,8 @@ SmoothNormals::SmoothNormals(const std::vector<Vector3>& positions, const MeshTo
 Vector3 SmoothNormals::at(size_t triangle, int corner) const
 {
     const auto faceNormal = [this](size_t t) { return Direction{faces_[t * 3], faces_[t * 3 + 1], faces_[t * 3 + 2]}; };
-    return smoothNormal(topology_, faceNormal, triangle, faceNormal(triangle), topology_.vertexOf[triangle * 3 + corner],
-                        crease_);
+    const auto ringFace = [&](uint32_t i) { return faceNormal(topology_.ring[i]); };
+    return smoothNormal(topology_, ringFace, faceNormal(triangle), topology_.vertexOf[triangle * 3 + corner], crease_);
 }
 
 namespace {
