@@ -37,6 +37,7 @@ void convertInChild(const std::vector<std::string>& arguments, platform::ParentL
         Arguments rest(arguments.begin() + 1, arguments.end());
         const ConvertOptions options = parseConvertOptions(rest);
         setWorkerCount(options.threads);
+        const KeptWorkers workers;
         // Each step frees what it no longer needs; peak memory is what counts.
         platform::returnLargeBlocksWhenFreed();
         ProgressBar progress([&parent](double fraction) { parent.progress(fraction); });
