@@ -214,9 +214,13 @@ ImportedScene readHere(const std::string& path, ProgressBar& progress)
         return scene;
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    PlyMesh mesh;
+    IndexedMesh mesh;
     if ((hasExtension(path, ".obj") && readObjText(bytes, mesh)) || (hasExtension(path, ".stl") && readStlBytes(bytes, mesh)))
-        return plySoup(std::move(mesh));
+    {
+        ImportedScene scene;
+        scene.mesh = std::move(mesh);
+        return scene;
+    }
     return readScene(path, progress, std::make_unique<Assimp::DefaultIOSystem>());
 }
 
@@ -235,8 +239,10 @@ int measureOnce(const std::string& where, const std::string& path, const std::st
         setWorkerCount(platform::usableProcessors());
         platform::returnLargeBlocksWhenFreed();
         const Conversion conversion = convertImported(path, readHere(path, progress), options, progress);
-        writeMesh(output, conversion.mesh);
-        triangles = conversion.mesh.positions.size() / 3;
+        MeshWriter writer(output, conversion.mesh.vertexCount());
+        eachPiece(conversion.mesh, [&](size_t file, const char* bytes, size_t count) { writer.write(file, bytes, count); });
+        writer.commit();
+        triangles = conversion.mesh.vertexCount() / 3;
     }
     const double took = seconds(std::chrono::steady_clock::now() - start);
     rusage usage{};

@@ -41,12 +41,13 @@ bool readOwn(const std::string& path, const char*& reader, ImportedScene& scene)
     std::string text(size_t(in.tellg()), '\0');
     in.seekg(0);
     in.read(text.data(), std::streamsize(text.size()));
-    PlyMesh mesh;
+    IndexedMesh mesh;
     const bool stl = hasExtension(path, ".stl");
     reader = stl ? "STL" : "OBJ";
     if (!(stl ? readStlBytes(text, mesh) : readObjText(text, mesh)))
         return false;
-    scene = plySoup(std::move(mesh));
+    scene = ImportedScene();
+    scene.mesh = std::move(mesh);
     return true;
 }
 
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
     }
     // Our PLY reader rounds ascii numbers once, straight from the decimals,
     // which assimp's does not always; the OBJ and STL readers match it.
-    if (std::strcmp(reader, "PLY") != 0 && !same(ours.mesh.positions, theirs.mesh.positions)) {
+    if (std::strcmp(reader, "PLY") != 0 && !same(soupOf(ours.mesh).positions, soupOf(theirs.mesh).positions)) {
         std::fprintf(stderr, "readerBench: our %s reader's soup differs from assimp's\n", reader);
         return 1;
     }

@@ -70,9 +70,10 @@ ConvertOptions optionsFrom(uint8_t bits)
 bool readModel(const std::string& path, const uint8_t* data, size_t size, ProgressBar& progress, ImportedScene& scene)
 {
     MemoryFile file(data, size);
-    PlyMesh mesh;
+    IndexedMesh mesh;
     if (readPlyMesh(file, mesh) || readObjMesh(file, path, mesh) || readStlMesh(file, path, mesh)) {
-        scene = plySoup(std::move(mesh));
+        scene = ImportedScene();
+        scene.mesh = std::move(mesh);
         return true;
     }
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".ply") == 0)
@@ -89,7 +90,7 @@ void check(bool holds)
 
 void checkConversion(size_t cornersRead, const ConvertOptions& options, const Conversion& conversion)
 {
-    const MeshData& mesh = conversion.mesh;
+    const MeshData mesh = shownArrays(conversion.mesh);
     const size_t corners = mesh.positions.size();
     check(corners > 0 && corners % 3 == 0 && mesh.normals.size() == corners && mesh.colors.size() == corners);
     check(corners == cornersRead + 3 * conversion.doubled);
@@ -150,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ImportedScene scene;
         if (!readModel(path, data + 1, size - 1, progress, scene))
             return 0;
-        const size_t cornersRead = scene.mesh.positions.size();
+        const size_t cornersRead = scene.mesh.corners.size();
         checkConversion(cornersRead, options, convertImported(path, std::move(scene), options, progress));
     } catch (const ToolError& error) {
         check(error.status == 1 && std::string(error.what()).rfind("cannot convert " + path + ": ", 0) == 0);

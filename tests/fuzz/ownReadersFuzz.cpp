@@ -14,7 +14,7 @@
 
 namespace {
 
-void check(const PlyMesh& mesh)
+void check(const IndexedMesh& mesh)
 {
     const size_t vertices = mesh.positions.size();
     if (mesh.corners.empty() || mesh.corners.size() % 3 != 0 || (!mesh.normals.empty() && mesh.normals.size() != vertices) ||
@@ -39,7 +39,7 @@ void check(const PlyMesh& mesh)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    PlyMesh obj, stl;
+    IndexedMesh obj, stl;
     if (readObjText(bytes, obj))
         check(obj);
     if (readStlBytes(bytes, stl))

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::filesystem::remove(path);
     if (!read)
         return 0;
-    const MeshData& mesh = scene.mesh;
+    const MeshData mesh = soupOf(scene.mesh);
     const size_t corners = mesh.positions.size();
     if (corners == 0 || corners % 3 != 0 || (!mesh.normals.empty() && mesh.normals.size() != corners) ||
         (!mesh.colors.empty() && mesh.colors.size() != corners))

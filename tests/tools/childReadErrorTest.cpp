@@ -74,7 +74,7 @@ TEST_P(ChildReadError, EndsTheImportWithTheSystemsReason)
     FailingFiles files(model.bytes, model.failsAt);
     // As the child does: our PLY reader first, then assimp.
     std::unique_ptr<platform::HandedFile> file = files.open(model.path);
-    PlyMesh mesh;
+    IndexedMesh mesh;
     EXPECT_FALSE(readPlyMesh(*file, mesh));
     ProgressBar progress("test", false);
     try {

@@ -68,6 +68,11 @@ std::vector<HostileModel> hostileModels()
          {}, 1, "close.obj: nothing to show: all its points are in one place", {}},
         {"PlyCornersOnOneLine", "line.ply", asciiPly({kOneLine}), {"--no-fit"}, 1,
          "line.ply: nothing to show: every triangle has its corners on one line", {}},
+        // The file's first three vertices span an area, its one triangle none.
+        {"PlyCornersOnOneLineFirstVerticesApart", "apart.ply",
+         "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+         "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 1\n1 0 0\n0 1 0\n2 0 -1\n3 0 1 3\n",
+         {"--no-fit"}, 1, "apart.ply: nothing to show: every triangle has its corners on one line", {}},
         {"ObjOnlyInfinitiesAndNaN", "infinite.obj", "v 1e39 0 0\nv 0 1 0\nv 0 0 nan\nf 1 2 3\n", {}, 1,
          "infinite.obj: the scene holds no triangles with finite coordinates", {}},
         // A downloaded file's name is outside text too.

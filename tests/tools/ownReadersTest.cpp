@@ -69,11 +69,11 @@ ImportedScene assimpSoup(const std::string& path)
 bool takenAsAssimpReadsIt(const std::string& path)
 {
     const std::string bytes = readBytes(path);
-    PlyMesh mesh;
+    IndexedMesh mesh;
     const bool taken = hasStlName(path) ? readStlBytes(bytes, mesh) : readObjText(bytes, mesh);
     if (!taken)
         return false;
-    const ImportedScene ours = plySoup(std::move(mesh));
+    const MeshData ours = soupOf(mesh);
     ImportedScene theirs;
     try {
         theirs = assimpSoup(path);
@@ -82,15 +82,16 @@ bool takenAsAssimpReadsIt(const std::string& path)
         return true;
     }
     EXPECT_TRUE(theirs.warnings.empty()) << path << ": taken, but assimp warns: " << theirs.warnings[0];
-    EXPECT_TRUE(sameBytes(ours.mesh.positions, theirs.mesh.positions))
-        << path << ": positions differ from corner " << firstDifference(ours.mesh.positions, theirs.mesh.positions)
-        << " (" << ours.mesh.positions.size() << " against " << theirs.mesh.positions.size() << ")";
-    EXPECT_TRUE(sameBytes(ours.mesh.normals, theirs.mesh.normals))
-        << path << ": normals differ from corner " << firstDifference(ours.mesh.normals, theirs.mesh.normals) << " ("
-        << ours.mesh.normals.size() << " against " << theirs.mesh.normals.size() << ")";
-    EXPECT_TRUE(sameBytes(ours.mesh.colors, theirs.mesh.colors)) << path << ": colours differ";
-    EXPECT_EQ(std::memcmp(&ours.uniformColor, &theirs.uniformColor, sizeof(Color4)), 0) << path << ": colour differs";
-    EXPECT_EQ(ours.droppedNonFinite, theirs.droppedNonFinite) << path;
+    const MeshData theirSoup = soupOf(theirs.mesh);
+    EXPECT_TRUE(sameBytes(ours.positions, theirSoup.positions))
+        << path << ": positions differ from corner " << firstDifference(ours.positions, theirSoup.positions) << " ("
+        << ours.positions.size() << " against " << theirSoup.positions.size() << ")";
+    EXPECT_TRUE(sameBytes(ours.normals, theirSoup.normals))
+        << path << ": normals differ from corner " << firstDifference(ours.normals, theirSoup.normals) << " ("
+        << ours.normals.size() << " against " << theirSoup.normals.size() << ")";
+    EXPECT_TRUE(sameBytes(ours.colors, theirSoup.colors)) << path << ": colours differ";
+    EXPECT_EQ(std::memcmp(&mesh.uniformColor, &theirs.mesh.uniformColor, sizeof(Color4)), 0) << path << ": colour differs";
+    EXPECT_EQ(mesh.droppedNonFinite, theirs.mesh.droppedNonFinite) << path;
     EXPECT_EQ(theirs.droppedPrimitives, 0u) << path << ": taken, but assimp dropped points or lines";
     return true;
 }
@@ -237,7 +238,7 @@ TEST(OwnReaders, StlWithAFacetColourIsLeftToAssimp)
     std::string bytes = binaryStl(cubeTriangles());
     const uint16_t red = 0x8000 | 31 << 10;
     std::memcpy(&bytes[84 + 50 * 5 + 48], &red, 2);
-    PlyMesh mesh;
+    IndexedMesh mesh;
     EXPECT_FALSE(readStlBytes(bytes, mesh));
 }
 

@@ -12,10 +12,7 @@ constexpr float kDiffuseLight = 0.75f;  // share added in full light
 // and behind the start camera, so the side facing it is lit.
 Vector3 lightDirection(const StartView& view);
 
-// Multiplies each colour's r, g, b by ambient + diffuse * max(0, n . light).
-void bakeShading(MeshData& mesh, const Vector3& towardLight);
-
-// The same for one colour and its normal.
+// Multiplies the colour's r, g, b by ambient + diffuse * max(0, n . light).
 inline void shadeColor(Color4& c, const Vector3& n, const Vector3& towardLight)
 {
     const float facing = n.x * towardLight.x + n.y * towardLight.y + n.z * towardLight.z;

@@ -22,11 +22,11 @@ namespace {
 // file opened by the parent.
 ImportedScene readModel(const std::string& path, platform::ParentLink& parent, ProgressBar& progress)
 {
-    PlyMesh plyMesh;
+    ImportedScene scene;
     const std::unique_ptr<platform::HandedFile> model = parent.open(path);
-    if (model != nullptr && (readPlyMesh(*model, plyMesh) || readObjMesh(*model, path, plyMesh) ||
-                             readStlMesh(*model, path, plyMesh)))
-        return plySoup(std::move(plyMesh));
+    if (model != nullptr && (readPlyMesh(*model, scene.mesh) || readObjMesh(*model, path, scene.mesh) ||
+                             readStlMesh(*model, path, scene.mesh)))
+        return scene;
     return readScene(path, progress, std::make_unique<HandedFiles>(parent));
 }
 

@@ -10,10 +10,10 @@
 #include "tools/sngtool/convert/convertOptions.h"
 #include "tools/sngtool/convert/importScene.h"
 #include "tools/sngtool/shared/progressBar.h"
-#include "tools/sngtool/shared/writeMesh.h"
+#include "tools/sngtool/convert/shownMesh.h"
 
 struct Conversion {
-    MeshData mesh;
+    ShownMesh mesh;
     std::vector<std::string> notes;  // warnings and remarks for the user, one line each
     size_t turned = 0;   // triangles shown from the side the file winds clockwise
     size_t doubled = 0;  // triangles written twice, once for each side
@@ -21,6 +21,7 @@ struct Conversion {
 
 // `scene`, read from `input`, becomes the viewer's mesh: oriented so it
 // shows its outside, fitted, normals filled, shaded and wound for the viewer
-// as `options` say. Moves `progress` from 0.7 up to 0.9.
+// as `options` say, the last two as its arrays are made (shownMesh.h).
+// Moves `progress` from 0.7 up to 0.9.
 Conversion convertImported(const std::string& input, ImportedScene scene, const ConvertOptions& options,
                            ProgressBar& progress);

@@ -88,6 +88,16 @@ bool hasArea(const Vector3& a, const Vector3& b, const Vector3& c)
     return u[1] * v[2] - u[2] * v[1] != 0 || u[2] * v[0] - u[0] * v[2] != 0 || u[0] * v[1] - u[1] * v[0] != 0;
 }
 
+bool showsSomething(const IndexedMesh& mesh)
+{
+    for (size_t f = 0; f + 2 < mesh.corners.size(); f += 3) {
+        const uint32_t* c = &mesh.corners[f];
+        if (hasArea(mesh.positions[c[0]], mesh.positions[c[1]], mesh.positions[c[2]]))
+            return true;
+    }
+    return false;
+}
+
 void checkReadable(const std::string& path)
 {
     // The viewer's reader says what the system said: a stream would only
@@ -218,31 +228,32 @@ void appendMesh(const aiScene& scene, const Placement& placement, bool withNorma
     const Color4 flatColor = materialColor(scene, mesh);
     const bool hasColors = mesh.HasVertexColors(0);
     const bool hasNormals = withNormals && mesh.HasNormals();
-    MeshData& data = out.mesh;
+    IndexedMesh& data = out.mesh;
 
+    const size_t base = data.positions.size();
+    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+        data.positions.push_back(transformPoint(placement.transform, mesh.mVertices[v]));
+        if (withNormals)
+            data.normals.push_back(hasNormals ? transformNormal(normalMatrix, mesh.mNormals[v]) : Vector3{0, 0, 0});
+        if (withColors)
+            data.colors.push_back(hasColors ? toColor(mesh.mColors[0][v]) : flatColor);
+    }
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         const aiFace& face = mesh.mFaces[f];
         if (face.mNumIndices != 3) {
             ++out.droppedPrimitives;
             continue;
         }
-        unsigned corners[3] = {face.mIndices[0], face.mIndices[1], face.mIndices[2]};
+        uint32_t corners[3] = {uint32_t(base + face.mIndices[0]), uint32_t(base + face.mIndices[1]),
+                               uint32_t(base + face.mIndices[2])};
         if (mirrored)
             std::swap(corners[1], corners[2]);
-        Vector3 positions[3];
-        for (int c = 0; c < 3; ++c)
-            positions[c] = transformPoint(placement.transform, mesh.mVertices[corners[c]]);
-        if (!finite(positions[0]) || !finite(positions[1]) || !finite(positions[2])) {
-            ++out.droppedNonFinite;
+        if (!finite(data.positions[corners[0]]) || !finite(data.positions[corners[1]]) ||
+            !finite(data.positions[corners[2]])) {
+            ++data.droppedNonFinite;
             continue;
         }
-        for (int c = 0; c < 3; ++c) {
-            data.positions.push_back(positions[c]);
-            if (withNormals)
-                data.normals.push_back(hasNormals ? transformNormal(normalMatrix, mesh.mNormals[corners[c]]) : Vector3{0, 0, 0});
-            if (withColors)
-                data.colors.push_back(hasColors ? toColor(mesh.mColors[0][corners[c]]) : flatColor);
-        }
+        data.corners.insert(data.corners.end(), corners, corners + 3);
     }
 }
 
@@ -260,16 +271,15 @@ void rethrowReadError(const Assimp::Importer& importer)
     }
 }
 
-// Throws ToolError when no triangle of the soup has an area: the viewer
-// would draw nothing.
-void checkSomethingShows(const std::vector<Vector3>& positions, const std::string& path)
+// Throws ToolError when no triangle has an area: the viewer would draw
+// nothing.
+void checkSomethingShows(const IndexedMesh& mesh, const std::string& path)
 {
-    for (size_t t = 0; t + 2 < positions.size(); t += 3) {
-        if (hasArea(positions[t], positions[t + 1], positions[t + 2]))
-            return;
-    }
-    const Vector3& first = positions[0];
-    const bool onePlace = std::all_of(positions.begin(), positions.end(), [&](const Vector3& p) {
+    if (showsSomething(mesh))
+        return;
+    const Vector3& first = mesh.positions[mesh.corners[0]];
+    const bool onePlace = std::all_of(mesh.corners.begin(), mesh.corners.end(), [&](uint32_t vertex) {
+        const Vector3& p = mesh.positions[vertex];
         return p.x == first.x && p.y == first.y && p.z == first.z;
     });
     throw ToolError("cannot convert " + path + ": nothing to show: " +
@@ -307,35 +317,54 @@ ImportedScene readScene(const std::string& path, ProgressBar& progress, std::uni
         throw ToolError("cannot convert " + path + ": the file is broken (" + printableText(importer.GetErrorString()) + ")");
 
     const std::vector<Placement> placements = placeMeshes(*scene);
-    size_t corners = 0;
+    size_t vertices = 0, corners = 0;
     bool withNormals = false, withColors = false;
     const bool facetNormals = hasFacetNormalsOnly(importer);
     for (const Placement& placement : placements) {
+        vertices += placement.mesh->mNumVertices;
         for (unsigned f = 0; f < placement.mesh->mNumFaces; ++f)
             corners += placement.mesh->mFaces[f].mNumIndices == 3 ? 3 : 0;
         withNormals = withNormals || (placement.mesh->HasNormals() && !facetNormals);
         const Color4 colour = materialColor(*scene, *placement.mesh);
         withColors = withColors || placement.mesh->HasVertexColors(0) ||
-                     (&placement != &placements[0] && std::memcmp(&colour, &out.uniformColor, sizeof(colour)) != 0);
-        out.uniformColor = colour;
+                     (&placement != &placements[0] && std::memcmp(&colour, &out.mesh.uniformColor, sizeof(colour)) != 0);
+        out.mesh.uniformColor = colour;
     }
-    out.mesh.positions.reserve(corners);
-    out.mesh.normals.reserve(withNormals ? corners : 0);
-    out.mesh.colors.reserve(withColors ? corners : 0);
+    // The vertex numbers of one model must fit the corners' 32 bits.
+    if (vertices > UINT32_MAX)
+        throw std::bad_alloc();
+    out.mesh.positions.reserve(vertices);
+    out.mesh.normals.reserve(withNormals ? vertices : 0);
+    out.mesh.colors.reserve(withColors ? vertices : 0);
+    out.mesh.corners.reserve(corners);
     platform::preferHugePages(out.mesh.positions.data(), out.mesh.positions.capacity() * sizeof(Vector3));
     platform::preferHugePages(out.mesh.normals.data(), out.mesh.normals.capacity() * sizeof(Vector3));
     platform::preferHugePages(out.mesh.colors.data(), out.mesh.colors.capacity() * sizeof(Color4));
+    platform::preferHugePages(out.mesh.corners.data(), out.mesh.corners.capacity() * sizeof(uint32_t));
     for (const Placement& placement : placements)
         appendMesh(*scene, placement, withNormals, withColors, out);
 
-    if (out.mesh.positions.empty()) {
+    if (out.mesh.corners.empty()) {
         std::string reason = "the scene holds no triangles";
         if (out.droppedPrimitives > 0)
             reason += " (only " + std::to_string(out.droppedPrimitives) + " points or lines)";
-        else if (out.droppedNonFinite > 0)
+        else if (out.mesh.droppedNonFinite > 0)
             reason += " with finite coordinates";
         throw ToolError("cannot convert " + path + ": " + reason);
     }
-    checkSomethingShows(out.mesh.positions, path);
+    checkSomethingShows(out.mesh, path);
     return out;
+}
+
+MeshData soupOf(const IndexedMesh& mesh)
+{
+    MeshData soup;
+    for (uint32_t vertex : mesh.corners) {
+        soup.positions.push_back(mesh.positions[vertex]);
+        if (!mesh.normals.empty())
+            soup.normals.push_back(mesh.normals[vertex]);
+        if (!mesh.colors.empty())
+            soup.colors.push_back(mesh.colors[vertex]);
+    }
+    return soup;
 }

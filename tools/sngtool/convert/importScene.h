@@ -19,23 +19,30 @@ class IOSystem;
 // The colour of meshes with neither vertex colours nor a material colour.
 constexpr Color4 kNeutralGrey{0.7f, 0.7f, 0.7f, 1.0f};
 
-struct ImportedScene {
-    // Three records per triangle, wound as the file winds them; a mirroring
-    // node transform is undone so faces keep their side. A normal is zero
-    // where the file has none. Arrays the file has nothing for stay empty,
-    // so the soup is small while it is oriented: no normals when no mesh has
-    // any, no colours when every triangle has `uniformColor`.
-    MeshData mesh;
+// A model as its records: one entry a vertex, three vertex numbers a
+// triangle, wound as the file winds them, those with an infinite or NaN
+// corner left out. Our readers give it, and assimp's scene is made into it.
+struct IndexedMesh {
+    std::vector<Vector3> positions;
+    // One a vertex, each unit or zero where the file has none; empty when
+    // no vertex has one.
+    std::vector<Vector3> normals;
+    std::vector<Color4> colors;  // one a vertex; empty when every vertex has `uniformColor`
+    std::vector<uint32_t> corners;
+    size_t droppedNonFinite = 0;  // triangles with an infinite or NaN corner
     Color4 uniformColor{1, 1, 1, 1};
-    // When the reader knows them: each corner's vertex in the file, numbers
-    // below `fileVertices`, so welding need not look at every corner. Empty
-    // otherwise.
-    std::vector<uint32_t> cornerVertices;
-    size_t fileVertices = 0;
+};
+
+struct ImportedScene {
+    // A mirroring node transform is undone so faces keep their side.
+    IndexedMesh mesh;
     size_t droppedPrimitives = 0;  // points and lines
-    size_t droppedNonFinite = 0;   // triangles with an infinite or NaN corner
     std::vector<std::string> warnings;  // what assimp warned about while reading
 };
+
+// The triangle soup of `mesh`, three records a triangle, which is what the
+// viewer's files are made of: for comparing two readings of a model.
+MeshData soupOf(const IndexedMesh& mesh);
 
 // Reads `path` with assimp, opening it and the files it names through
 // `files`. Throws ToolError naming the file and saying whether its format is
@@ -47,6 +54,10 @@ ImportedScene readScene(const std::string& path, ProgressBar& progress, std::uni
 // Whether the triangle has an area: its edges' cross product, in double,
 // is not zero. A model none of whose triangles has one shows nothing.
 bool hasArea(const Vector3& a, const Vector3& b, const Vector3& c);
+
+// Whether a triangle is left and one has an area. Our readers leave a file
+// where none has to assimp, whose reading says what is wrong with it.
+bool showsSomething(const IndexedMesh& mesh);
 
 // Throws ToolError unless `path` is a file with something to read.
 void checkReadable(const std::string& path);

@@ -43,35 +43,35 @@ bool samePoint(const Vector3& a, const Vector3& b)
     return u[0] == v[0] && u[1] == v[1] && u[2] == v[2];
 }
 
-// Open addressing over corner numbers; a slot ends up holding the lowest
-// corner at its position, whichever thread came first.
-class CornerTable {
+// Open addressing over vertex numbers; a slot ends up holding the lowest
+// vertex at its position, whichever thread came first.
+class VertexTable {
 public:
-    explicit CornerTable(size_t corners) : slots_(corners + corners / 2 + 16, kEmpty) {}
+    explicit VertexTable(size_t vertices) : slots_(vertices + vertices / 2 + 16, kEmpty) {}
 
-    void insert(const std::vector<Vector3>& positions, uint32_t corner)
+    void insert(const std::vector<Vector3>& positions, uint32_t vertex)
     {
-        for (size_t i = start(positions[corner]);; i = next(i)) {
+        for (size_t i = start(positions[vertex]);; i = next(i)) {
             uint32_t held = __atomic_load_n(&slots_[i], __ATOMIC_RELAXED);
             if (held == kEmpty) {
-                if (__atomic_compare_exchange_n(&slots_[i], &held, corner, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+                if (__atomic_compare_exchange_n(&slots_[i], &held, vertex, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
                     return;
-                // `held` now has the corner that came first.
+                // `held` now has the vertex that came first.
             }
-            if (!samePoint(positions[held], positions[corner]))
+            if (!samePoint(positions[held], positions[vertex]))
                 continue;
-            while (corner < held &&
-                   !__atomic_compare_exchange_n(&slots_[i], &held, corner, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+            while (vertex < held &&
+                   !__atomic_compare_exchange_n(&slots_[i], &held, vertex, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
             }
             return;
         }
     }
 
-    // The lowest corner at the position of `corner`; only once every insert is done.
-    uint32_t first(const std::vector<Vector3>& positions, uint32_t corner) const
+    // The lowest vertex at the position of `vertex`; only once every insert is done.
+    uint32_t first(const std::vector<Vector3>& positions, uint32_t vertex) const
     {
-        for (size_t i = start(positions[corner]);; i = next(i)) {
-            if (samePoint(positions[slots_[i]], positions[corner]))
+        for (size_t i = start(positions[vertex]);; i = next(i)) {
+            if (samePoint(positions[slots_[i]], positions[vertex]))
                 return slots_[i];
         }
     }
@@ -83,81 +83,44 @@ private:
     std::vector<uint32_t> slots_;
 };
 
-}  // namespace
-
-namespace {
-
-// Every corner's lowest corner at the same position.
-void findFirstCorners(const std::vector<Vector3>& positions, std::vector<uint32_t>& first)
+// Each vertex's point, numbered in order of the lowest vertex at it.
+std::vector<uint32_t> weldVertices(const std::vector<Vector3>& positions, uint32_t& points)
 {
-    const size_t corners = positions.size();
-    first.resize(corners);
-    CornerTable table(corners);
-    parallelFor(corners, kChunk, [&](size_t begin, size_t end) {
-        for (size_t c = begin; c < end; ++c)
-            table.insert(positions, uint32_t(c));
-    });
-    parallelFor(corners, kChunk, [&](size_t begin, size_t end) {
-        for (size_t c = begin; c < end; ++c)
-            first[c] = table.first(positions, uint32_t(c));
-    });
-}
-
-// The same, when the corners come from `vertexCount` file vertices
-// (`first` holds each corner's vertex on entry): only one corner of each
-// vertex goes through the table. The lowest corner of a vertex is the
-// lowest at its position among that vertex's corners, so the lowest of
-// those is the lowest at the position.
-void findFirstCornersOfVertices(const std::vector<Vector3>& positions, size_t vertexCount, std::vector<uint32_t>& first)
-{
-    const size_t corners = positions.size();
-    std::vector<uint32_t> lowest(vertexCount, kEmpty);
-    parallelFor(corners, kChunk, [&](size_t begin, size_t end) {
-        for (size_t c = begin; c < end; ++c) {
-            uint32_t* slot = &lowest[first[c]];
-            uint32_t held = __atomic_load_n(slot, __ATOMIC_RELAXED);
-            while (c < held &&
-                   !__atomic_compare_exchange_n(slot, &held, uint32_t(c), true, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
-            }
-        }
-    });
-    CornerTable table(vertexCount);
-    parallelFor(vertexCount, kChunk, [&](size_t begin, size_t end) {
-        for (size_t v = begin; v < end; ++v) {
-            if (lowest[v] != kEmpty)
-                table.insert(positions, lowest[v]);
-        }
-    });
-    parallelFor(vertexCount, kChunk, [&](size_t begin, size_t end) {
-        for (size_t v = begin; v < end; ++v) {
-            if (lowest[v] != kEmpty)
-                lowest[v] = table.first(positions, lowest[v]);
-        }
-    });
-    parallelFor(corners, kChunk, [&](size_t begin, size_t end) {
-        for (size_t c = begin; c < end; ++c)
-            first[c] = lowest[first[c]];
-    });
+    const size_t vertices = positions.size();
+    std::vector<uint32_t> pointOf(vertices);
+    {
+        VertexTable table(vertices);
+        parallelFor(vertices, kChunk, [&](size_t begin, size_t end) {
+            for (size_t v = begin; v < end; ++v)
+                table.insert(positions, uint32_t(v));
+        });
+        parallelFor(vertices, kChunk, [&](size_t begin, size_t end) {
+            for (size_t v = begin; v < end; ++v)
+                pointOf[v] = table.first(positions, uint32_t(v));
+        });
+    }
+    // The lowest vertex of a point comes before all others at it, so its
+    // number is ready when they look.
+    points = 0;
+    for (size_t v = 0; v < vertices; ++v)
+        pointOf[v] = pointOf[v] == v ? points++ : pointOf[pointOf[v]];
+    return pointOf;
 }
 
 }  // namespace
 
-MeshTopology buildTopology(const std::vector<Vector3>& positions, std::vector<uint32_t> cornerVertices,
-                           size_t vertexCount)
+MeshTopology buildTopology(const Triangles& model)
 {
     MeshTopology topology;
-    const size_t corners = positions.size();
-    topology.vertexOf = std::move(cornerVertices);
-    if (topology.vertexOf.size() == corners)
-        findFirstCornersOfVertices(positions, vertexCount, topology.vertexOf);
-    else
-        findFirstCorners(positions, topology.vertexOf);
-    // Number the points in order of their first corner: the lowest corner
-    // of a point comes before all others, so its number is ready when they look.
+    const size_t corners = model.corners.size();
     uint32_t points = 0;
-    for (size_t c = 0; c < corners; ++c) {
-        const uint32_t first = topology.vertexOf[c];
-        topology.vertexOf[c] = first == c ? points++ : topology.vertexOf[first];
+    {
+        const std::vector<uint32_t> pointOf = weldVertices(model.positions, points);
+        topology.vertexOf.resize(corners);
+        parallelFor(corners, kChunk, [&](size_t begin, size_t end) {
+            for (size_t c = begin; c < end; ++c)
+                topology.vertexOf[c] = pointOf[model.corners[c]];
+        });
     }
     topology.vertexCount = points;
 

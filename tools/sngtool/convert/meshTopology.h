@@ -7,21 +7,19 @@
 #include <vector>
 
 #include "mesh/meshTypes.h"
+#include "tools/sngtool/convert/triangles.h"
 
 struct MeshTopology {
-    std::vector<uint32_t> vertexOf;   // per corner: its point, numbered in order of first use
+    std::vector<uint32_t> vertexOf;   // per corner: its point, numbered in order of its first vertex
     uint32_t vertexCount = 0;
     std::vector<uint32_t> ringStart;  // per point and one more: where its triangles start in `ring`
     std::vector<uint32_t> ring;       // the triangles at each point, ascending; degenerate ones left out
 };
 
-// Corners at bit-identical positions (+0 and -0 alike, NaNs by their bits)
-// are one point. When
-// `cornerVertices` gives each corner's file vertex (numbers below
-// `vertexCount`), only the vertices are welded, which is faster; the result
-// is the same.
-MeshTopology buildTopology(const std::vector<Vector3>& positions, std::vector<uint32_t> cornerVertices = {},
-                           size_t vertexCount = 0);
+// Vertices at bit-identical positions (+0 and -0 alike, NaNs by their bits)
+// are one point: only the vertices are welded, and each corner takes its
+// vertex's point.
+MeshTopology buildTopology(const Triangles& triangles);
 
 // A triangle with two corners at one point: it has no area and no edges.
 inline bool collapsed(const MeshTopology& topology, size_t triangle)

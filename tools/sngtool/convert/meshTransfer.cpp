@@ -16,10 +16,9 @@
 
 namespace {
 
-// The child sends the arrays in pieces of this size, giving each one's
-// pages back as it goes; the parent writes them on in pieces of its own,
-// smaller, as it holds several at once.
-constexpr size_t kPieceBytes = size_t(8) << 20;
+// The child sends the arrays in pieces of up to 8 MB, made as they go
+// (shownMesh.h); the parent writes them on in pieces of its own, smaller,
+// as it holds several at once.
 constexpr size_t kWrittenPieceBytes = size_t(2) << 20;
 
 template <class Visit>
@@ -204,24 +203,16 @@ private:
 
 }  // namespace
 
-void sendConversion(platform::ParentLink& parent, Conversion& conversion)
+void sendConversion(platform::ParentLink& parent, const Conversion& conversion)
 {
     HandBack handBack;
     handBack.result = HandBackResult::converted;
-    handBack.vertices = conversion.mesh.positions.size();
+    handBack.vertices = conversion.mesh.vertexCount();
     handBack.turned = conversion.turned;
     handBack.doubled = conversion.doubled;
     handBack.lines = boundedLines(conversion.notes);
     eachField(handBack, Sender{parent});
-    // The pages of each piece sent go back to the system at once: the parent
-    // writes them on while this process still holds the rest.
-    for (const MeshBytes& array : meshBytes(conversion.mesh)) {
-        for (size_t sent = 0; sent < array.bytes; sent += kPieceBytes) {
-            const size_t piece = std::min(kPieceBytes, array.bytes - sent);
-            parent.send(array.data + sent, piece);
-            platform::giveBackPages(const_cast<char*>(array.data) + sent, piece);
-        }
-    }
+    eachPiece(conversion.mesh, [&parent](size_t, const char* bytes, size_t count) { parent.send(bytes, count); });
 }
 
 void sendFailure(platform::ParentLink& parent, HandBackResult result, const std::string& reason)

@@ -1,6 +1,6 @@
 // What the conversion's child hands its parent, in the order it crosses: a
 // small fixed header and the note lines (or why it failed), then the three
-// arrays in 8 MB pieces. The parent checks sizes only: it computes on none
+// arrays in pieces of up to 8 MB. The parent checks sizes only: it computes on none
 // of the numbers, and holds a piece at a time whatever the header says.
 #pragma once
 
@@ -31,9 +31,8 @@ constexpr size_t kLongestLine = 1000;
 
 // ---- The child's side ----
 
-// Sends the conversion. The pages of each piece go back to the system as it
-// is sent, so `conversion`'s arrays must not be read afterwards.
-void sendConversion(platform::ParentLink& parent, Conversion& conversion);
+// Sends the conversion, its arrays made a piece at a time as they go.
+void sendConversion(platform::ParentLink& parent, const Conversion& conversion);
 
 // Sends a failure (`result` failed or outOfMemory) and its reason.
 void sendFailure(platform::ParentLink& parent, HandBackResult result, const std::string& reason);

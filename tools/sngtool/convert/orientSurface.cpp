@@ -107,15 +107,14 @@ Patches findPatches(const MeshTopology& topology, size_t triangles)
 
 // Whether a ray from `origin` along a fixed, slanted direction crosses the
 // triangles outside `patch` an odd number of times.
-bool insideOtherPatches(const std::vector<Vector3>& positions, const Patches& patches, uint32_t patch,
-                        const double origin[3])
+bool insideOtherPatches(const Triangles& triangles, const Patches& patches, uint32_t patch, const double origin[3])
 {
     const double dir[3] = {0.5773502691896258, 0.5774502691896258, 0.5772502691896258};
     size_t crossings = 0;
     for (size_t t = 0; t < patches.of.size(); ++t) {
         if (patches.of[t] == patch)
             continue;
-        const Vector3* p = &positions[t * 3];
+        const Vector3 p[3] = {triangles.at(t, 0), triangles.at(t, 1), triangles.at(t, 2)};
         const double a[3] = {p[0].x, p[0].y, p[0].z};
         const double e1[3] = {p[1].x - a[0], p[1].y - a[1], p[1].z - a[2]};
         const double e2[3] = {p[2].x - a[0], p[2].y - a[1], p[2].z - a[2]};
@@ -140,15 +139,15 @@ bool insideOtherPatches(const std::vector<Vector3>& positions, const Patches& pa
 // For a closed patch no view saw: whether its counter-clockwise sides (as
 // its first triangle winds) should be the visible ones. A cavity shows its
 // inside, a solid its outside.
-bool unseenClosedShowsCounterClockwise(const std::vector<Vector3>& positions, const Patches& patches, uint32_t patch)
+bool unseenClosedShowsCounterClockwise(const Triangles& triangles, const Patches& patches, uint32_t patch)
 {
     const uint32_t seed = patches.first[patch];
-    const Vector3 o = positions[size_t(seed) * 3];
+    const Vector3 o = triangles.at(seed, 0);
     double volume = 0;
     for (size_t t = 0; t < patches.of.size(); ++t) {
         if (patches.of[t] != patch)
             continue;
-        const Vector3* p = &positions[t * 3];
+        const Vector3 p[3] = {triangles.at(t, 0), triangles.at(t, 1), triangles.at(t, 2)};
         const double a[3] = {double(p[0].x) - o.x, double(p[0].y) - o.y, double(p[0].z) - o.z};
         const double b[3] = {double(p[1].x) - o.x, double(p[1].y) - o.y, double(p[1].z) - o.z};
         const double c[3] = {double(p[2].x) - o.x, double(p[2].y) - o.y, double(p[2].z) - o.z};
@@ -156,10 +155,10 @@ bool unseenClosedShowsCounterClockwise(const std::vector<Vector3>& positions, co
                            a[2] * (b[0] * c[1] - b[1] * c[0]);
         volume += patches.reversed[t] ? -det : det;
     }
-    const Vector3* p = &positions[size_t(seed) * 3];
+    const Vector3 p[3] = {triangles.at(seed, 0), triangles.at(seed, 1), triangles.at(seed, 2)};
     const double centre[3] = {(double(p[0].x) + p[1].x + p[2].x) / 3, (double(p[0].y) + p[1].y + p[2].y) / 3,
                               (double(p[0].z) + p[1].z + p[2].z) / 3};
-    const bool cavity = insideOtherPatches(positions, patches, patch, centre);
+    const bool cavity = insideOtherPatches(triangles, patches, patch, centre);
     return cavity ? volume < 0 : volume >= 0;
 }
 
@@ -173,10 +172,10 @@ void countShownPixels(const SideVotes& votes, Orientation& orientation)
 
 }  // namespace
 
-Orientation orientByVisibility(const std::vector<Vector3>& positions, const MeshTopology& topology,
-                               const SideVotes& votes, bool doubleThin)
+Orientation orientByVisibility(const Triangles& model, const MeshTopology& topology, const SideVotes& votes,
+                               bool doubleThin)
 {
-    const size_t triangles = positions.size() / 3;
+    const size_t triangles = model.count();
     Orientation orientation;
     orientation.sides.assign(triangles, 0);
     countShownPixels(votes, orientation);
@@ -204,7 +203,7 @@ Orientation orientByVisibility(const std::vector<Vector3>& positions, const Mesh
         if (along[patch] != against[patch] && !thin)
             counterClockwise = along[patch] > against[patch];
         else if (patches.closed[patch] && seen == 0 && nestingTests < kMaxNestingTests)
-            ++nestingTests, counterClockwise = unseenClosedShowsCounterClockwise(positions, patches, uint32_t(patch));
+            ++nestingTests, counterClockwise = unseenClosedShowsCounterClockwise(model, patches, uint32_t(patch));
         else
             counterClockwise = with[patch] >= opposed[patch];  // either side will do: the file's own, mostly
         patchSides[patch] = (counterClockwise ? kShowCounterClockwise : 0) | (thin && doubleThin ? kShowBothSides : 0);

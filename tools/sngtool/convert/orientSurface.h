@@ -26,8 +26,8 @@ struct Orientation {
 };
 
 // With `doubleThin`, thin surfaces get both sides.
-Orientation orientByVisibility(const std::vector<Vector3>& positions, const MeshTopology& topology,
-                               const SideVotes& votes, bool doubleThin);
+Orientation orientByVisibility(const Triangles& triangles, const MeshTopology& topology, const SideVotes& votes,
+                               bool doubleThin);
 
 // The file's winding as it is: the viewer shows each triangle's clockwise
 // side. Counts what that shows from outside.

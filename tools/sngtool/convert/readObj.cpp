@@ -152,7 +152,7 @@ Vector3 unitNormal(const Vector3& n)
 class ObjReader {
 public:
     bool read(const std::string& text);
-    bool build(PlyMesh& out) const;
+    bool build(IndexedMesh& out) const;
 
 private:
     bool readLine(const char* p, const char* end);
@@ -313,12 +313,12 @@ void ObjReader::createObject(const std::string& name)
     objects_[object_].meshes.push_back(uint32_t(mesh_));
 }
 
-bool ObjReader::build(PlyMesh& out) const
+bool ObjReader::build(IndexedMesh& out) const
 {
     // Record numbers are 32 bits, with room for the extra records.
     if (positions_.size() > UINT32_MAX / 2)
         return false;
-    PlyMesh mesh;
+    IndexedMesh mesh;
     mesh.uniformColor = kNeutralGrey;  // the importer's default material
     mesh.positions.reserve(positions_.size());
     for (const Vector3& p : positions_)
@@ -375,13 +375,13 @@ bool ObjReader::build(PlyMesh& out) const
 
 }  // namespace
 
-bool readObjText(const std::string& text, PlyMesh& out)
+bool readObjText(const std::string& text, IndexedMesh& out)
 {
     ObjReader reader;
     return reader.read(text) && reader.build(out);
 }
 
-bool readObjMesh(platform::HandedFile& file, const std::string& path, PlyMesh& out)
+bool readObjMesh(platform::HandedFile& file, const std::string& path, IndexedMesh& out)
 {
     std::string text;
     return hasExtension(path, ".obj") && readWholeFile(file, text) && readObjText(text, out);

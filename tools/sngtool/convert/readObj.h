@@ -17,7 +17,7 @@ class HandedFile;
 // Fills `out` when `path` names an OBJ file (by its extension, as the
 // importer chooses) that this reader takes; false, `out` untouched, for
 // assimp to read it and to report what is wrong with it.
-bool readObjMesh(platform::HandedFile& file, const std::string& path, PlyMesh& out);
+bool readObjMesh(platform::HandedFile& file, const std::string& path, IndexedMesh& out);
 
 // The same for the file's bytes.
-bool readObjText(const std::string& text, PlyMesh& out);
+bool readObjText(const std::string& text, IndexedMesh& out);

@@ -199,7 +199,7 @@ float channel(Type type, double value)
     return std::isfinite(v) ? std::fmin(std::fmax(v, 0.0f), 1.0f) : 0.7f;
 }
 
-void storeVertex(const Layout& layout, const double* values, size_t v, PlyMesh& out)
+void storeVertex(const Layout& layout, const double* values, size_t v, IndexedMesh& out)
 {
     out.positions[v] = {toFloat(values[kX]) + 0.0f, toFloat(values[kY]) + 0.0f, toFloat(values[kZ]) + 0.0f};
     if (layout.roles[kNx]) {
@@ -268,7 +268,7 @@ bool parseNumber(const char*& p, const char* end, Type type, double& value)
     return p == end || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n';
 }
 
-bool readVertices(const std::string& file, const Layout& layout, size_t& position, PlyMesh& out)
+bool readVertices(const std::string& file, const Layout& layout, size_t& position, IndexedMesh& out)
 {
     const size_t count = layout.vertices;
     // Nothing is sized before the file is known to hold that many records:
@@ -367,13 +367,13 @@ bool readCorners(const std::string& file, const Layout& layout, size_t position,
     return good;
 }
 
-bool readPlyBytes(std::string file, PlyMesh& out)
+bool readPlyBytes(std::string file, IndexedMesh& out)
 {
     Layout layout;
     if (!parseHeader(file, layout) || layout.faces == 0)
         return false;
     size_t position = layout.bodyStart;
-    PlyMesh mesh;
+    IndexedMesh mesh;
     mesh.uniformColor = kUncoloured;
     if (!readVertices(file, layout, position, mesh) ||
         !readCorners(file, layout, position, mesh.positions.size(), mesh.corners))
@@ -408,21 +408,22 @@ bool readPlyFast(const std::string& path, ImportedScene& out)
     in.seekg(0);
     if (!in.read(file.data(), length))
         return false;
-    PlyMesh mesh;
+    IndexedMesh mesh;
     if (!readPlyBytes(std::move(file), mesh))
         return false;
-    out = plySoup(std::move(mesh));
+    out = ImportedScene();
+    out.mesh = std::move(mesh);
     return true;
 }
 
-bool readPlyMesh(platform::HandedFile& in, PlyMesh& out)
+bool readPlyMesh(platform::HandedFile& in, IndexedMesh& out)
 {
     char magic[4] = {};
     std::string file;
     return in.read(magic, 4) == 4 && isPlyMagic(magic) && readWholeFile(in, file) && readPlyBytes(std::move(file), out);
 }
 
-void dropNonFinite(PlyMesh& mesh)
+void dropNonFinite(IndexedMesh& mesh)
 {
     std::vector<uint32_t>& corners = mesh.corners;
     const size_t count = corners.size() / 3;
@@ -438,40 +439,4 @@ void dropNonFinite(PlyMesh& mesh)
     }
     mesh.droppedNonFinite = count - kept;
     corners.resize(kept * 3);
-}
-
-bool showsSomething(const PlyMesh& mesh)
-{
-    for (size_t f = 0; f + 2 < mesh.corners.size(); f += 3) {
-        const uint32_t* c = &mesh.corners[f];
-        if (hasArea(mesh.positions[c[0]], mesh.positions[c[1]], mesh.positions[c[2]]))
-            return true;
-    }
-    return false;
-}
-
-ImportedScene plySoup(PlyMesh mesh)
-{
-    ImportedScene out;
-    const std::vector<uint32_t>& corners = mesh.corners;
-    const size_t count = corners.size();
-    MeshData& soup = out.mesh;
-    out.uniformColor = mesh.uniformColor;
-    sizeForFilling(soup.positions, count);
-    sizeForFilling(soup.normals, mesh.normals.empty() ? 0 : count);
-    sizeForFilling(soup.colors, mesh.colors.empty() ? 0 : count);
-    parallelFor(count, kChunk * 3, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            const uint32_t v = corners[i];
-            soup.positions[i] = mesh.positions[v];
-            if (!soup.normals.empty())
-                soup.normals[i] = mesh.normals[v];
-            if (!soup.colors.empty())
-                soup.colors[i] = mesh.colors[v];
-        }
-    });
-    out.droppedNonFinite = mesh.droppedNonFinite;
-    out.fileVertices = mesh.positions.size();
-    out.cornerVertices = std::move(mesh.corners);
-    return out;
 }

@@ -127,9 +127,9 @@ bool namesColour(const char* header)
     return std::search(header, header + kHeaderBytes, kColour, kColour + 6) != header + kHeaderBytes;
 }
 
-bool finish(Welder& welder, std::vector<uint32_t> corners, PlyMesh& out)
+bool finish(Welder& welder, std::vector<uint32_t> corners, IndexedMesh& out)
 {
-    PlyMesh mesh;
+    IndexedMesh mesh;
     mesh.uniformColor = kNeutralGrey;  // the importer's default material
     mesh.positions = std::move(welder.positions);
     mesh.corners = std::move(corners);
@@ -246,7 +246,7 @@ const char* readSolid(const char* p, const char* end, Welder& welder, std::vecto
     return p;
 }
 
-bool readAscii(const std::string& bytes, PlyMesh& out)
+bool readAscii(const std::string& bytes, IndexedMesh& out)
 {
     const char* p = bytes.c_str();
     const char* const end = p + bytes.size();
@@ -277,7 +277,7 @@ bool binaryCount(const char* start, uint64_t size, uint32_t& count)
     return count > 0 && kBinaryStart + uint64_t(count) * kFacetBytes == size;
 }
 
-bool readBinary(const std::string& bytes, PlyMesh& out)
+bool readBinary(const std::string& bytes, IndexedMesh& out)
 {
     uint32_t facets = 0;
     if (!binaryCount(bytes.data(), bytes.size(), facets) || namesColour(bytes.data()))
@@ -291,14 +291,14 @@ bool readBinary(const std::string& bytes, PlyMesh& out)
 
 }  // namespace
 
-bool readStlBytes(const std::string& bytes, PlyMesh& out)
+bool readStlBytes(const std::string& bytes, IndexedMesh& out)
 {
     if (bytes.size() < kLeastFileBytes || hasEncodingMark(reinterpret_cast<const unsigned char*>(bytes.data())))
         return false;
     return isBinary(bytes.data(), bytes.size()) ? readBinary(bytes, out) : readAscii(bytes, out);
 }
 
-bool readStlMesh(platform::HandedFile& file, const std::string& path, PlyMesh& out)
+bool readStlMesh(platform::HandedFile& file, const std::string& path, IndexedMesh& out)
 {
     if (!hasExtension(path, ".stl") || file.length() < kLeastFileBytes)
         return false;

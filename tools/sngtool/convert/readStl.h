@@ -18,7 +18,7 @@ class HandedFile;
 // importer chooses) that this reader takes, its corners at the same
 // position one record; false, `out` untouched, for assimp to read it and
 // to report what is wrong with it.
-bool readStlMesh(platform::HandedFile& file, const std::string& path, PlyMesh& out);
+bool readStlMesh(platform::HandedFile& file, const std::string& path, IndexedMesh& out);
 
 // The same for the file's bytes.
-bool readStlBytes(const std::string& bytes, PlyMesh& out);
+bool readStlBytes(const std::string& bytes, IndexedMesh& out);

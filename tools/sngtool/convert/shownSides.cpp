@@ -1,5 +1,5 @@
 // Per-corner normals from the triangles around each point, in a fixed order,
-// and the final corner order; both spread over the cores by triangle.
+// spread over the cores by point.
 #include "tools/sngtool/convert/shownSides.h"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 
 #include "tools/sngtool/convert/orientSurface.h"
 #include "tools/sngtool/convert/parallelFor.h"
+#include "tools/sngtool/convert/sizeForFilling.h"
 #include "tools/sngtool/shared/portableMath.h"
 
 namespace {
@@ -21,13 +22,13 @@ struct Direction {
     double dot(const Direction& o) const { return x * o.x + y * o.y + z * o.z; }
 };
 
-// The normal of triangle `t` toward its visible side, as long as twice its area.
-Direction visibleNormal(const std::vector<Vector3>& positions, const std::vector<uint8_t>& sides, size_t t)
+// The normal of the triangle with corners `p` toward its visible side (from
+// `side`, orientSurface's flags), as long as twice its area.
+Direction visibleNormal(const Vector3 p[3], uint8_t side)
 {
-    const Vector3* p = &positions[t * 3];
     const double ux = double(p[1].x) - p[0].x, uy = double(p[1].y) - p[0].y, uz = double(p[1].z) - p[0].z;
     const double vx = double(p[2].x) - p[0].x, vy = double(p[2].y) - p[0].y, vz = double(p[2].z) - p[0].z;
-    const double sign = sides[t] & kShowCounterClockwise ? 1 : -1;
+    const double sign = side & kShowCounterClockwise ? 1 : -1;
     return {sign * (uy * vz - uz * vy), sign * (uz * vx - ux * vz), sign * (ux * vy - uy * vx)};
 }
 
@@ -129,19 +130,27 @@ Crease::Crease(double degrees)
 {
 }
 
-void orientNormals(MeshData& mesh, const MeshTopology& topology, const std::vector<uint8_t>& sides, bool flat,
-                   double creaseDegrees)
+std::vector<Vector3> cornerNormals(const Triangles& triangles, const std::vector<Vector3>& fileNormals,
+                                   const MeshTopology& topology, const std::vector<uint8_t>& sides, bool flat,
+                                   double creaseDegrees)
 {
     const Crease crease(creaseDegrees);
-    const auto faceNormal = [&](size_t t) { return visibleNormal(mesh.positions, sides, t); };
-    // A corner's normal, from the visible normal of its triangle.
-    const auto orient = [&](Vector3& n, const Direction& face, uint32_t point, const auto& ringFace) {
+    const auto faceNormal = [&](size_t t) {
+        const Vector3 p[3] = {triangles.at(t, 0), triangles.at(t, 1), triangles.at(t, 2)};
+        return visibleNormal(p, sides[t]);
+    };
+    std::vector<Vector3> normals;
+    sizeForFilling(normals, triangles.corners.size());
+    // Corner `c`'s normal, from the visible normal of its triangle.
+    const auto orient = [&](size_t c, const Direction& face, uint32_t point, const auto& ringFace) {
+        Vector3 n = fileNormals.empty() ? Vector3{0, 0, 0} : fileNormals[triangles.corners[c]];
         if (flat)
             n = unit(face);
         else if (isZero(n))
             n = smoothNormal(topology, ringFace, face, point, crease);
         else if (face.x * n.x + face.y * n.y + face.z * n.z < 0)
             n = {-n.x, -n.y, -n.z};
+        normals[c] = n;
     };
     // Point by point, so that the normal of each face at a point is
     // computed once for all the corners there rather than once for each.
@@ -158,7 +167,7 @@ void orientNormals(MeshData& mesh, const MeshTopology& topology, const std::vect
                 int k = 0;
                 while (topology.vertexOf[t * 3 + k] != point)
                     ++k;
-                orient(mesh.normals[t * 3 + k], faces[i - first], uint32_t(point), ringFace);
+                orient(t * 3 + k, faces[i - first], uint32_t(point), ringFace);
             }
         }
     });
@@ -170,9 +179,10 @@ void orientNormals(MeshData& mesh, const MeshTopology& topology, const std::vect
                 continue;
             const Direction face = faceNormal(t);
             for (int k = 0; k < 3; ++k)
-                orient(mesh.normals[t * 3 + k], face, topology.vertexOf[t * 3 + k], anyRingFace);
+                orient(t * 3 + k, face, topology.vertexOf[t * 3 + k], anyRingFace);
         }
     });
+    return normals;
 }
 
 SmoothNormals::SmoothNormals(const std::vector<Vector3>& positions, const MeshTopology& topology,
@@ -181,7 +191,7 @@ SmoothNormals::SmoothNormals(const std::vector<Vector3>& positions, const MeshTo
 {
     faces_.resize(sides.size() * 3);
     for (size_t t = 0; t < sides.size(); ++t) {
-        const Direction n = visibleNormal(positions, sides, t);
+        const Direction n = visibleNormal(&positions[t * 3], sides[t]);
         faces_[t * 3] = n.x, faces_[t * 3 + 1] = n.y, faces_[t * 3 + 2] = n.z;
     }
 }
@@ -191,55 +201,4 @@ Vector3 SmoothNormals::at(size_t triangle, int corner) const
     const auto faceNormal = [this](size_t t) { return Direction{faces_[t * 3], faces_[t * 3 + 1], faces_[t * 3 + 2]}; };
     const auto ringFace = [&](uint32_t i) { return faceNormal(topology_.ring[i]); };
     return smoothNormal(topology_, ringFace, faceNormal(triangle), topology_.vertexOf[triangle * 3 + corner], crease_);
-}
-
-namespace {
-
-// The corner order (from the file's) of the copy of a triangle that shows
-// its counter-clockwise side, or its clockwise side.
-constexpr int kShowCounterClockwiseOrder[3] = {0, 2, 1};
-constexpr int kShowClockwiseOrder[3] = {0, 1, 2};
-
-template <class T, class Turn>
-std::vector<T> doubledCopy(const std::vector<T>& values, const std::vector<uint8_t>& sides, size_t doubled, Turn turn)
-{
-    std::vector<T> out;
-    out.reserve(values.size() + doubled * 3);
-    for (size_t t = 0; t < sides.size(); ++t) {
-        const bool ccw = sides[t] & kShowCounterClockwise;
-        const int* order = ccw ? kShowCounterClockwiseOrder : kShowClockwiseOrder;
-        for (int k = 0; k < 3; ++k)
-            out.push_back(values[t * 3 + order[k]]);
-        if (!(sides[t] & kShowBothSides))
-            continue;
-        const int* back = ccw ? kShowClockwiseOrder : kShowCounterClockwiseOrder;
-        for (int k = 0; k < 3; ++k)
-            out.push_back(turn(values[t * 3 + back[k]]));
-    }
-    return out;
-}
-
-}  // namespace
-
-void layOutSides(MeshData& mesh, const std::vector<uint8_t>& sides, size_t doubled)
-{
-    if (doubled == 0) {
-        parallelFor(sides.size(), kChunk, [&](size_t begin, size_t end) {
-            for (size_t t = begin; t < end; ++t) {
-                if (!(sides[t] & kShowCounterClockwise))
-                    continue;
-                std::swap(mesh.positions[t * 3 + 1], mesh.positions[t * 3 + 2]);
-                std::swap(mesh.normals[t * 3 + 1], mesh.normals[t * 3 + 2]);
-                if (!mesh.colors.empty())
-                    std::swap(mesh.colors[t * 3 + 1], mesh.colors[t * 3 + 2]);
-            }
-        });
-        return;
-    }
-    // One array at a time, so only one is ever held twice.
-    auto same = [](const auto& value) { return value; };
-    mesh.positions = doubledCopy(mesh.positions, sides, doubled, same);
-    mesh.normals = doubledCopy(mesh.normals, sides, doubled, [](const Vector3& n) { return Vector3{-n.x, -n.y, -n.z}; });
-    if (!mesh.colors.empty())
-        mesh.colors = doubledCopy(mesh.colors, sides, doubled, same);
 }

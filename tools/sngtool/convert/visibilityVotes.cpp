@@ -56,7 +56,8 @@ int resolutionFor(size_t triangles)
     return int(std::min<double>(kMaxVisibilityResolution, std::max<double>(kMinVisibilityResolution, wanted)));
 }
 
-// The views around the model's bounding sphere, and the frame they draw in.
+// The views around the bounding sphere of `positions`, every one a corner
+// of some triangle, and the frame they draw in.
 std::vector<View> makeViews(const std::vector<Vector3>& positions, int resolution, Frame& frame)
 {
     double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
@@ -201,14 +202,15 @@ void drawTriangle(const View& view, const CornerBlock& b, size_t i, uint32_t tri
     }
 }
 
-void loadBlock(const Vector3* p, size_t count, const Frame& frame, CornerBlock& block)
+void loadBlock(const Triangles& triangles, size_t start, size_t count, const Frame& frame, CornerBlock& block)
 {
     if (frame.identity()) {
         for (size_t i = 0; i < count; ++i) {
             for (int k = 0; k < 3; ++k) {
-                block.x[k][i] = p[i * 3 + k].x;
-                block.y[k][i] = p[i * 3 + k].y;
-                block.z[k][i] = p[i * 3 + k].z;
+                const Vector3& q = triangles.at(start + i, k);
+                block.x[k][i] = q.x;
+                block.y[k][i] = q.y;
+                block.z[k][i] = q.z;
             }
         }
         return;
@@ -216,7 +218,7 @@ void loadBlock(const Vector3* p, size_t count, const Frame& frame, CornerBlock& 
     const double* c = frame.centre;
     for (size_t i = 0; i < count; ++i) {
         for (int k = 0; k < 3; ++k) {
-            const Vector3& q = p[i * 3 + k];
+            const Vector3& q = triangles.at(start + i, k);
             block.x[k][i] = float((q.x - c[0]) * frame.scale);
             block.y[k][i] = float((q.y - c[1]) * frame.scale);
             block.z[k][i] = float((q.z - c[2]) * frame.scale);
@@ -243,16 +245,16 @@ void findCovering(const View& view, size_t count, CornerBlock& b)
 
 }  // namespace
 
-SideVotes voteVisibleSides(const std::vector<Vector3>& positions)
+SideVotes voteVisibleSides(const Triangles& model)
 {
     SideVotes votes;
-    const size_t triangles = positions.size() / 3;
+    const size_t triangles = model.count();
     votes.pixels.assign(triangles * 2, 0);
     if (triangles == 0)
         return votes;
     const int resolution = resolutionFor(triangles);
     Frame frame;
-    const std::vector<View> views = makeViews(positions, resolution, frame);
+    const std::vector<View> views = makeViews(model.positions, resolution, frame);
     const size_t viewPixels = size_t(resolution) * resolution;
     // A batch's views first, their opposites after them.
     std::vector<uint64_t> buffers(viewPixels * kPairsPerBatch * 2);
@@ -264,7 +266,7 @@ SideVotes voteVisibleSides(const std::vector<Vector3>& positions)
             CornerBlock block;
             for (size_t start = begin; start < end; start += kBlock) {
                 const size_t count = std::min(kBlock, end - start);
-                loadBlock(&positions[start * 3], count, frame, block);
+                loadBlock(model, start, count, frame, block);
                 for (int k = 0; k < batch; ++k) {
                     findCovering(views[first + k], count, block);
                     for (size_t i = 0; i < count; ++i) {

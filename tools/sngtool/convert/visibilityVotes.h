@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mesh/meshTypes.h"
+#include "tools/sngtool/convert/triangles.h"
 
 constexpr int kVisibilityViews = 64;
 // Pixels across each view: four for each square root of the triangle count,
@@ -23,4 +24,4 @@ struct SideVotes {
 
 // The same counts whatever the number of threads: ties in depth go to the
 // lower triangle number.
-SideVotes voteVisibleSides(const std::vector<Vector3>& positions);
+SideVotes voteVisibleSides(const Triangles& triangles);

@@ -1,0 +1,36 @@
+// The converted mesh as it is kept, and the viewer's three arrays made from
+// it a piece at a time: a triangle's corners in the viewer's order,
+// doubled where it shows both sides, colours shaded. The arrays are never
+// held whole, only the pieces on their way out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "mesh/meshTypes.h"
+#include "tools/sngtool/shared/writeMesh.h"
+
+struct ShownMesh {
+    std::vector<Vector3> positions;  // one a vertex, placed for the viewer
+    std::vector<Color4> colors;      // one a vertex; empty when every vertex has `uniformColor`
+    Color4 uniformColor{1, 1, 1, 1};
+    std::vector<uint32_t> corners;   // three a triangle, in the file's order
+    std::vector<Vector3> normals;    // one a corner, toward its triangle's visible side
+    std::vector<uint8_t> sides;      // one a triangle, orientSurface's flags
+    size_t doubled = 0;              // triangles shown from both sides
+    bool shade = false;              // whether the colours get the light
+    Vector3 towardLight{0, 0, 0};
+
+    // The vertices of each of the viewer's arrays.
+    uint64_t vertexCount() const { return corners.size() + 3 * uint64_t(doubled); }
+};
+
+// Hands `take` the viewer's arrays in the order of kMeshFiles, each in
+// pieces of at most 8 MB in order: take(file, bytes, count). The bytes are
+// good until `take` returns. The pieces are made on the worker threads.
+void eachPiece(const ShownMesh& mesh, const std::function<void(size_t file, const char* bytes, size_t count)>& take);
+
+// The viewer's three arrays whole: for the page, which hands them on so.
+MeshData shownArrays(const ShownMesh& mesh);
