@@ -29,7 +29,8 @@ PARTS = {"frames": "frame_rate", "load": "load", "startup": "startup", "wine": "
          "conversion": "conversion", "childcost": "child_cost", "web": "web"}
 SIZES = {"30k": 30_000, "300k": 300_000, "3M": 3_000_000, "12M": 12_000_000}
 MESH_FILES = ("Vertices.sng", "Normals.sng", "Colors.sng")
-# Conversions run on every core and on two (taskset -c 0,1).
+# Conversions run on every core and on two (taskset -c 0,1 unless --two-cores
+# names another pair).
 CONVERSION_CORES = ("all", "2")
 # Thread counts of the software renderer: its own choice, then 2 and 1.
 THREADS = (None, 2, 1)
@@ -60,6 +61,7 @@ class Bench:
         self.rows = []
         # A conversion of the large models takes seconds: five rounds unless told.
         self.conversion_rounds = 1 if smoke else 5
+        self.two_cores = "0,1"
 
     # --- meshes -------------------------------------------------------------
 
@@ -392,7 +394,8 @@ class Bench:
         """sngtool convert against `assimp export IN OUT.stl -fstlb` (the
         same importer, face normals, a binary STL) and against the one-thread
         floor program, paired in alternating order, on all cores and on two
-        (every command under taskset -c 0,1); the time a triangle takes at 16M
+        (every command under taskset -c with the pair of --two-cores, 0,1
+        unless told); the time a triangle takes at 16M
         against 4M; sngtool's peak memory against the size of its three
         files; and our readers against assimp's in process."""
         sngtool = os.path.join(self.build, "tools", "sngtool", "sngtool")
@@ -407,7 +410,8 @@ class Bench:
         models = self.conversion_models()
         per_triangle = {}
         for cores in CONVERSION_CORES:
-            pin = [] if cores == "all" else ["taskset", "-c", "0,1"]
+            pin = [] if cores == "all" else ["taskset", "-c", self.two_cores]
+            where = f"{cores} cores" + (f" ({self.two_cores})" if pin and self.two_cores != "0,1" else "")
             for label, model, size, has_floor in models:
                 subprocess.run(["cat", model], stdout=subprocess.DEVNULL, check=True)
                 commands = {"sngtool": pin + [sngtool, "convert", model, out]}
@@ -429,7 +433,6 @@ class Bench:
                 measured = statistics.median(times["sngtool"])
                 log(f"conversion {label}, {cores} cores: " +
                     ", ".join(f"{name} {statistics.median(t):.2f} s" for name, t in times.items()))
-                where = f"{cores} cores"
                 if "assimp" in times:
                     ratios = [s / a for s, a in zip(times["sngtool"], times["assimp"])]
                     self.rows.append(("conversion", label, where, "sngtool convert / assimp export -fstlb",
@@ -453,7 +456,7 @@ class Bench:
             if (cores, "large") in per_triangle and (cores, "scaling") in per_triangle:
                 (small, small_count), (big, big_count) = per_triangle[(cores, "large")], per_triangle[(cores, "scaling")]
                 ratio = (big / big_count) / (small / small_count)
-                self.rows.append(("conversion scaling", "closed sphere 16M / 4M", f"{cores} cores",
+                self.rows.append(("conversion scaling", "closed sphere 16M / 4M", where,
                                   "sngtool's time a triangle, 16M / 4M", f"{big:.2f} s", f"{small:.2f} s",
                                   f"{ratio:.3f}", "", "met" if ratio <= 1.15 else "MISSED"))
         shutil.rmtree(out, ignore_errors=True)
@@ -611,7 +614,11 @@ def main():
                                           "Wine against sngview; needs a Wine session (scripts/wineSession)")
     parser.add_argument("--web", help="a web build (scripts/web): adds the page in headless chromium against "
                                       "the desktop viewer and sngtool convert")
+    parser.add_argument("--two-cores", default="0,1",
+                        help="the two processors of the 2-core conversions (default 0,1), for when those are busy")
     args = parser.parse_args()
+    if len(args.two_cores.split(",")) != 2 or not all(c.isdigit() for c in args.two_cores.split(",")):
+        parser.error(f"--two-cores takes two processor numbers, as 2,3, not {args.two_cores}")
     build = os.path.abspath(args.build)
     sizes = args.sizes.split(",") if args.sizes else (["30k"] if args.smoke else list(SIZES))
     for name in sizes:
@@ -639,6 +646,7 @@ def main():
         bench = Bench(build, data, args.smoke, rounds, sizes, display, windows)
         if args.rounds:
             bench.conversion_rounds = args.rounds
+        bench.two_cores = args.two_cores
         bench.web_build = os.path.abspath(args.web) if args.web else None
         header = machine(bench)
         for part in parts:
