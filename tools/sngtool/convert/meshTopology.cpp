@@ -155,37 +155,40 @@ MeshTopology buildTopology(const Triangles& model)
     return topology;
 }
 
-uint32_t neighbourAcross(const MeshTopology& topology, uint32_t triangle, int edge, bool& sameDirection)
+std::vector<uint32_t> edgeNeighbours(const MeshTopology& topology)
 {
-    const uint32_t* v = &topology.vertexOf[size_t(triangle) * 3];
-    const uint32_t from = v[edge], to = v[(edge + 1) % 3];
-    // The triangles at both ends, from the two sorted rings side by side.
-    const uint32_t* a = topology.ring.data() + topology.ringStart[from];
-    const uint32_t* aEnd = topology.ring.data() + topology.ringStart[from + 1];
-    const uint32_t* b = topology.ring.data() + topology.ringStart[to];
-    const uint32_t* bEnd = topology.ring.data() + topology.ringStart[to + 1];
-    uint32_t found = kNoNeighbour;
-    while (a != aEnd && b != bEnd) {
-        if (*a < *b) {
-            ++a;
-        } else if (*b < *a) {
-            ++b;
-        } else {
-            const uint32_t other = *a;
-            ++a, ++b;
-            if (other == triangle)
-                continue;
-            if (found != kNoNeighbour)
-                return kNoNeighbour;  // three or more triangles at one edge
-            found = other;
+    std::vector<uint32_t> neighbours(topology.vertexOf.size(), kNoNeighbour);
+    // Point by point: the triangles that share an edge starting at a point
+    // are all in its ring, so each ring is read once, and each edge is
+    // found at the point it starts from.
+    parallelFor(topology.vertexCount, kChunk, [&](size_t begin, size_t end) {
+        std::vector<uint32_t> after, before;  // per ring triangle: its points after and before this one
+        for (size_t point = begin; point < end; ++point) {
+            const uint32_t first = topology.ringStart[point], count = topology.ringStart[point + 1] - first;
+            const uint32_t* ring = topology.ring.data() + first;
+            after.resize(count), before.resize(count);
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint32_t* v = &topology.vertexOf[size_t(ring[i]) * 3];
+                const int k = v[0] == point ? 0 : v[1] == point ? 1 : 2;
+                after[i] = v[(k + 1) % 3], before[i] = v[(k + 2) % 3];
+            }
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint32_t to = after[i];
+                uint32_t found = kNoNeighbour;
+                for (uint32_t j = 0; j < count; ++j) {
+                    if (j == i || (after[j] != to && before[j] != to))
+                        continue;
+                    if (found != kNoNeighbour) {
+                        found = kNoNeighbour;  // three or more triangles at one edge
+                        break;
+                    }
+                    found = ring[j] | (after[j] == to ? kSameDirectionBit : 0);
+                }
+                const uint32_t* v = &topology.vertexOf[size_t(ring[i]) * 3];
+                const int edge = v[0] == point ? 0 : v[1] == point ? 1 : 2;
+                neighbours[size_t(ring[i]) * 3 + edge] = found;
+            }
         }
-    }
-    if (found == kNoNeighbour)
-        return found;
-    const uint32_t* w = &topology.vertexOf[size_t(found) * 3];
-    for (int k = 0; k < 3; ++k) {
-        if (w[k] == from)
-            sameDirection = w[(k + 1) % 3] == to;
-    }
-    return found;
+    });
+    return neighbours;
 }

@@ -28,9 +28,11 @@ inline bool collapsed(const MeshTopology& topology, size_t triangle)
     return v[0] == v[1] || v[1] == v[2] || v[0] == v[2];
 }
 
-// The triangle across the edge from corner `edge` to the next corner of
-// `triangle`, when exactly one other triangle has that edge, else kNoNeighbour.
-// `sameDirection` tells whether that triangle runs along the edge the same
-// way, which means the two are wound against each other.
+// For each edge of each triangle, three a triangle (edge e runs from corner
+// e to the next): the one other triangle that has that edge, else (none, or
+// two or more) kNoNeighbour, as it is for every edge of a collapsed
+// triangle. kSameDirectionBit is set where that triangle runs along the
+// edge the same way, which means the two are wound against each other.
 constexpr uint32_t kNoNeighbour = UINT32_MAX;
-uint32_t neighbourAcross(const MeshTopology& topology, uint32_t triangle, int edge, bool& sameDirection);
+constexpr uint32_t kSameDirectionBit = 1u << 31;
+std::vector<uint32_t> edgeNeighbours(const MeshTopology& topology);

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr size_t kChunk = 1 << 14;
-constexpr uint32_t kAgainstBit = 1u << 31;  // in a neighbour entry: wound against this triangle
 // Closed patches no view saw get a ray cast each to tell a cavity from a
 // solid inside another; past this many they count as solids.
 constexpr size_t kMaxNestingTests = 16;
@@ -25,17 +24,7 @@ struct Patches {
 
 Patches findPatches(const MeshTopology& topology, size_t triangles)
 {
-    std::vector<uint32_t> neighbours(triangles * 3);
-    parallelFor(triangles, kChunk, [&](size_t begin, size_t end) {
-        for (size_t t = begin; t < end; ++t) {
-            const bool degenerate = collapsed(topology, t);
-            for (int e = 0; e < 3; ++e) {
-                bool sameDirection = false;
-                const uint32_t other = degenerate ? kNoNeighbour : neighbourAcross(topology, uint32_t(t), e, sameDirection);
-                neighbours[t * 3 + e] = other == kNoNeighbour ? kNoNeighbour : other | (sameDirection ? kAgainstBit : 0);
-            }
-        }
-    });
+    std::vector<uint32_t> neighbours = edgeNeighbours(topology);
 
     // Union-find with each triangle's winding relative to its parent, in
     // triangle order, which keeps the reads close together. The lower root
@@ -67,14 +56,14 @@ Patches findPatches(const MeshTopology& topology, size_t triangles)
                 open[t] = 1;
                 continue;
             }
-            const uint32_t other = entry & ~kAgainstBit;
+            const uint32_t other = entry & ~kSameDirectionBit;
             if (other < t)
                 continue;  // joined from the other side already
             uint8_t wt, wo;
             const uint32_t rt = find(uint32_t(t), wt), ro = find(other, wo);
             if (rt == ro)
                 continue;  // a loop: a non-orientable patch keeps the windings it has
-            const uint8_t relative = wt ^ wo ^ (entry & kAgainstBit ? 1 : 0);
+            const uint8_t relative = wt ^ wo ^ (entry & kSameDirectionBit ? 1 : 0);
             const uint32_t low = std::min(rt, ro), high = std::max(rt, ro);
             parent[high] = low, against[high] = relative;
         }
