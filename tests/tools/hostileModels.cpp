@@ -61,6 +61,10 @@ std::vector<HostileModel> hostileModels()
          {}, 0, "nan.ply: dropped 2 triangles with infinite or NaN coordinates", {kUnit}},
         {"ObjMaterialNameWithControlCharacters", "title.obj", "mtllib a\x1b]0;owned\x07.mtl\n" + objText({kUnit}), {}, 0,
          "material file a\\x1b]0;owned\\x07.mtl", {kUnit}},
+        // A name past the length of message assimp's logger passes on.
+        {"ObjMaterialNameLongerThanTheImportersMessages", "longname.obj",
+         "mtllib " + std::string(1100, 'a') + ".mtl\n" + objText({kUnit}), {}, 0,
+         "longname.obj: the importer left out a warning longer than its limit of 1024 characters", {kUnit}},
         {"ObjAllPointsInOnePlace", "point.obj", objText({kOnePlace, kOnePlace}), {}, 1,
          "point.obj: nothing to show: all its points are in one place", {}},
         // Apart in the file, one float where they lie.

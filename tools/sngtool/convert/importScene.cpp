@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <assimp/DefaultLogger.hpp>
@@ -56,6 +57,11 @@ public:
         const size_t prefixEnd = line.find(": ");
         if ((line.rfind("Warn", 0) == 0 || line.rfind("Error", 0) == 0) && prefixEnd != std::string::npos)
             line.erase(0, prefixEnd + 2);
+        // Assimp's logger puts a placeholder in place of a message past its
+        // length limit, which tells the user nothing.
+        if (line.rfind("<fixme: long message discarded>", 0) == 0)
+            line = "the importer left out a warning longer than its limit of " +
+                   std::to_string(MAX_LOG_MESSAGE_LENGTH) + " characters";
         // What a file makes assimp say can quote any of its bytes.
         lines_.push_back(printableText(line));
     }
