@@ -43,6 +43,9 @@ private:
     ProgressBar& bar_;
 };
 
+// The most a warning from assimp takes on the user's terminal.
+constexpr size_t kMostWarningBytes = 120;
+
 // Collects what assimp warns about while reading: a face it had to drop is
 // worth telling the user.
 class WarningCollector : public Assimp::LogStream {
@@ -62,8 +65,9 @@ public:
         if (line.rfind("<fixme: long message discarded>", 0) == 0)
             line = "the importer left out a warning longer than its limit of " +
                    std::to_string(MAX_LOG_MESSAGE_LENGTH) + " characters";
-        // What a file makes assimp say can quote any of its bytes.
-        lines_.push_back(printableText(line));
+        // What a file makes assimp say can quote any of its bytes; cut in the
+        // middle, a warning keeps both what went wrong and the file it names.
+        lines_.push_back(printableMiddle(line, kMostWarningBytes));
     }
 
 private:
