@@ -52,7 +52,8 @@ void normalize(double v[3])
 
 int resolutionFor(size_t triangles)
 {
-    const double wanted = 4 * std::sqrt(double(triangles));
+    const double count = double(triangles);
+    const double wanted = std::min(4 * std::sqrt(count), kMaxVisibilityResolution * std::sqrt(kFinestViewsUpTo / count));
     return int(std::min<double>(kMaxVisibilityResolution, std::max<double>(kMinVisibilityResolution, wanted)));
 }
 

@@ -10,9 +10,13 @@
 #include "tools/sngtool/convert/triangles.h"
 
 constexpr int kVisibilityViews = 64;
-// Pixels across each view: four for each square root of the triangle count,
-// within these bounds, so small models cost little.
+// Pixels across each view, within these bounds: four for each square root of
+// the triangle count up to kFinestViewsUpTo triangles, so small models cost
+// little and their few triangles each get pixels; beyond it fewer, falling
+// with the square root, since every view then draws nearly every triangle
+// while the votes, summed over each patch of joined triangles, need no more.
 constexpr int kMinVisibilityResolution = 128, kMaxVisibilityResolution = 256;
+constexpr double kFinestViewsUpTo = 1 << 15;
 
 struct SideVotes {
     // Two per triangle: pixels that showed its counter-clockwise side (the
