@@ -6,7 +6,8 @@
 // draws, and a sheet is there from both sides. Then the model is drawn from
 // the start camera as the viewer draws it. Catches: an inside-out model
 // shown from inside, flipped triangles left as holes, a part left inside
-// out, a sheet that vanishes from behind, a cavity turned outward, normals
+// out, a small part too few pixels across in the coarse views of a big
+// model, a sheet that vanishes from behind, a cavity turned outward, normals
 // (and so the baked light) for the hidden side.
 #include <array>
 #include <cmath>
@@ -209,12 +210,27 @@ Model boxWithCavity()
     return m;
 }
 
+// A dense sphere, a third of it flipped, with a small sphere inside out
+// beside it: enough triangles for the coarsest views, in which the small
+// one is a few pixels across.
+Model smallShellBesideADenseOne()
+{
+    Model m;
+    Model dense = sphere({-1.5, 0, 0}, 1, 300, 300);
+    flipAThird(dense);
+    m.add(dense, false);
+    m.add(sphere({1.5, 0, 0}, 0.1), true);
+    return m;
+}
+
 const OrientationCase kCases[] = {
     {"ClosedInsideOut", insideOutSphere, {{-2, 2, 0, {0, 0, 0}, false}}, false},
     {"ThirdFlipped", thirdFlipped, {{-2, 2, 0, {0, 0, 0}, false}}, false},
     {"TwoShellsOneInsideOut", twoShells, {{-3, 0, 0, {-1.5, 0, 0}, false}, {0, 3, 0, {1.5, 0, 0}, false}}, false},
     {"OpenSheet", openSheet, {}, true},
     {"BoxWithCavity", boxWithCavity, {{-2, 2, 0.9, {0, 0, 0}, false}, {-2, 2, 0, {0, 0, 0}, true}}, false},
+    {"SmallShellBesideADenseOne", smallShellBesideADenseOne,
+     {{-3, 0, 0, {-1.5, 0, 0}, false}, {1.3, 1.7, 0, {1.5, 0, 0}, false}}, false},
 };
 
 glm::dvec3 at(const MeshArrays& mesh, int i) { return {mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z}; }
@@ -310,23 +326,26 @@ TEST_P(ConvertOrientation, EveryTriangleShowsTheSideSeenFromOutside)
     }
 
     // Drawn clockwise from outside, a solid's signed volume comes out
-    // negative; a cavity, drawn from inside, positive.
+    // negative; a cavity, drawn from inside, positive. Against the unsigned
+    // sum of its pieces, so that a small shell counts as much as a big one.
     const bool cavityCase = c.shells.size() == 2 && c.shells[1].cavity;
     for (const Shell& shell : c.shells) {
-        double volume = 0;
+        double volume = 0, unsignedVolume = 0;
         int count = 0;
         for (int t = 0; t < triangles; ++t) {
             if (!inShell(shell, centroid(mesh, t), cavityCase))
                 continue;
             ++count;
-            volume += glm::dot(at(mesh, t * 3) - shell.centre,
-                               glm::cross(at(mesh, t * 3 + 1) - shell.centre, at(mesh, t * 3 + 2) - shell.centre)) / 6;
+            const double piece = glm::dot(at(mesh, t * 3) - shell.centre,
+                                          glm::cross(at(mesh, t * 3 + 1) - shell.centre, at(mesh, t * 3 + 2) - shell.centre)) / 6;
+            volume += piece;
+            unsignedVolume += std::fabs(piece);
         }
         ASSERT_GT(count, 0) << "no triangles in the shell at x " << shell.centre.x;
         if (shell.cavity)
-            EXPECT_GT(volume, 0.1) << "the cavity shows its outside";
+            EXPECT_GT(volume, 0.5 * unsignedVolume) << "the cavity shows its outside";
         else
-            EXPECT_LT(volume, -0.1) << "the shell at x " << shell.centre.x << " shows its inside";
+            EXPECT_LT(volume, -0.5 * unsignedVolume) << "the shell at x " << shell.centre.x << " shows its inside";
     }
 }
 
