@@ -6,9 +6,9 @@
 // draws, and a sheet is there from both sides. Then the model is drawn from
 // the start camera as the viewer draws it. Catches: an inside-out model
 // shown from inside, flipped triangles left as holes, a part left inside
-// out, a small part too few pixels across in the coarse views of a big
-// model, a sheet that vanishes from behind, a cavity turned outward, normals
-// (and so the baked light) for the hidden side.
+// out, small parts lost in the coarse views of a big model, a sheet that
+// vanishes from behind, a cavity turned outward, normals (and so the baked
+// light) for the hidden side.
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -210,17 +210,30 @@ Model boxWithCavity()
     return m;
 }
 
-// A dense sphere, a third of it flipped, with a small sphere inside out
-// beside it: enough triangles for the coarsest views, in which the small
-// one is a few pixels across.
-Model smallShellBesideADenseOne()
+// A dense sphere, a third of it flipped, with a row of small spheres inside
+// out beside it: enough triangles for the coarsest views, in which each
+// small one is a few pixels across, and more closed parts than the votes'
+// fallback for unseen ones takes.
+constexpr int kSmallShells = 20;
+glm::dvec3 smallShellCentre(int i) { return {0.5 + 0.25 * i, 0, 0}; }
+
+Model smallShellsBesideADenseOne()
 {
     Model m;
     Model dense = sphere({-1.5, 0, 0}, 1, 300, 300);
     flipAThird(dense);
     m.add(dense, false);
-    m.add(sphere({1.5, 0, 0}, 0.1), true);
+    for (int i = 0; i < kSmallShells; ++i)
+        m.add(sphere(smallShellCentre(i), 0.1), true);
     return m;
+}
+
+std::vector<Shell> denseAndSmallShells()
+{
+    std::vector<Shell> shells{{-3, 0, 0, {-1.5, 0, 0}, false}};
+    for (int i = 0; i < kSmallShells; ++i)
+        shells.push_back({smallShellCentre(i).x - 0.12, smallShellCentre(i).x + 0.12, 0, smallShellCentre(i), false});
+    return shells;
 }
 
 const OrientationCase kCases[] = {
@@ -229,8 +242,7 @@ const OrientationCase kCases[] = {
     {"TwoShellsOneInsideOut", twoShells, {{-3, 0, 0, {-1.5, 0, 0}, false}, {0, 3, 0, {1.5, 0, 0}, false}}, false},
     {"OpenSheet", openSheet, {}, true},
     {"BoxWithCavity", boxWithCavity, {{-2, 2, 0.9, {0, 0, 0}, false}, {-2, 2, 0, {0, 0, 0}, true}}, false},
-    {"SmallShellBesideADenseOne", smallShellBesideADenseOne,
-     {{-3, 0, 0, {-1.5, 0, 0}, false}, {1.3, 1.7, 0, {1.5, 0, 0}, false}}, false},
+    {"SmallShellsBesideADenseOne", smallShellsBesideADenseOne, denseAndSmallShells(), false},
 };
 
 glm::dvec3 at(const MeshArrays& mesh, int i) { return {mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z}; }
