@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kPairs = kVisibilityViews / 2;
 constexpr int kPairsPerBatch = 8;
 constexpr size_t kTriangleChunk = 1 << 14;
 constexpr size_t kBlock = 512;  // triangles tested together, in arrays the compiler vectorises
@@ -57,9 +56,14 @@ int resolutionFor(size_t triangles)
     return int(std::min<double>(kMaxVisibilityResolution, std::max<double>(kMinVisibilityResolution, wanted)));
 }
 
+int viewPairsFor(size_t triangles)
+{
+    return (double(triangles) > kFinestViewsUpTo ? kFewestVisibilityViews : kMostVisibilityViews) / 2;
+}
+
 // The views around the bounding sphere of `positions`, every one a corner
 // of some triangle, and the frame they draw in.
-std::vector<View> makeViews(const std::vector<Vector3>& positions, int resolution, Frame& frame)
+std::vector<View> makeViews(const std::vector<Vector3>& positions, int pairs, int resolution, Frame& frame)
 {
     double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
     double reach = 0;
@@ -88,12 +92,12 @@ std::vector<View> makeViews(const std::vector<Vector3>& positions, int resolutio
         frame.scale = scale, scale = 1;
     }
 
-    // The directions with z > 0 of the 2 x kPairs-point lattice; their
+    // The directions with z > 0 of the 2 x pairs-point lattice; their
     // opposites are the other views.
-    std::vector<View> views(kPairs);
+    std::vector<View> views(pairs);
     double c = 1, s = 0;
-    for (int k = 0; k < kPairs; ++k) {
-        const double z = 1 - (2 * k + 1) / double(kVisibilityViews);
+    for (int k = 0; k < pairs; ++k) {
+        const double z = 1 - (2 * k + 1) / double(2 * pairs);
         const double r = std::sqrt(1 - z * z);
         double d[3] = {r * c, r * s, z};
         // Any axis far from d gives the screen's first axis.
@@ -255,13 +259,14 @@ SideVotes voteVisibleSides(const Triangles& model)
         return votes;
     const int resolution = resolutionFor(triangles);
     Frame frame;
-    const std::vector<View> views = makeViews(model.positions, resolution, frame);
+    const int pairs = viewPairsFor(triangles);
+    const std::vector<View> views = makeViews(model.positions, pairs, resolution, frame);
     const size_t viewPixels = size_t(resolution) * resolution;
     // A batch's views first, their opposites after them.
     std::vector<uint64_t> buffers(viewPixels * kPairsPerBatch * 2);
 
-    for (int first = 0; first < kPairs; first += kPairsPerBatch) {
-        const int batch = std::min(kPairsPerBatch, kPairs - first);
+    for (int first = 0; first < pairs; first += kPairsPerBatch) {
+        const int batch = std::min(kPairsPerBatch, pairs - first);
         std::fill(buffers.begin(), buffers.end(), kNothing);
         parallelFor(triangles, kTriangleChunk, [&](size_t begin, size_t end) {
             CornerBlock block;

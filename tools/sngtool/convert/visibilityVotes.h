@@ -9,7 +9,6 @@
 #include "mesh/meshTypes.h"
 #include "tools/sngtool/convert/triangles.h"
 
-constexpr int kVisibilityViews = 64;
 // Pixels across each view, within these bounds: four for each square root of
 // the triangle count up to kFinestViewsUpTo triangles, so small models cost
 // little and their few triangles each get pixels; beyond it fewer, falling
@@ -17,6 +16,9 @@ constexpr int kVisibilityViews = 64;
 // while the votes, summed over each patch of joined triangles, need no more.
 constexpr int kMinVisibilityResolution = 128, kMaxVisibilityResolution = 256;
 constexpr double kFinestViewsUpTo = 1 << 15;
+// Views around the model, in opposite pairs: the most up to kFinestViewsUpTo
+// triangles, the fewest beyond, for the same reason.
+constexpr int kMostVisibilityViews = 64, kFewestVisibilityViews = 32;
 
 struct SideVotes {
     // Two per triangle: pixels that showed its counter-clockwise side (the
