@@ -7,7 +7,6 @@
 // path mangled through the ANSI code page, a rename that cannot replace an
 // existing file, a message worded differently on Windows.
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,42 +18,24 @@
 #include "tests/tools/importerFaultFiles.h"
 #include "tests/tools/sideFileModels.h"
 #include "tests/tools/toolRunner.h"
+#include "tests/tools/windowsBuild.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The Windows sngtool and the wine loader of the session the tests run in
-// (scripts/wineSession); without them the tests are skipped, unless the
-// run requires them (scripts/test does).
+// The Windows sngtool, run in the Wine session of the tests.
 class WindowsBuild : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* wine = std::getenv("WINE");
-        std::string missing;
-        if (wine == nullptr || *wine == '\0')
-            missing = "no Wine session (run inside scripts/wineSession)";
-        else if (!fs::exists(SNGTOOL_EXE))
-            missing = std::string("no ") + SNGTOOL_EXE + " (scripts/windows builds it)";
-        if (!missing.empty()) {
-            const char* required = std::getenv("SNGVIEW_WINDOWS_TESTS");
-            if (required != nullptr && std::string(required) == "required")
-                FAIL() << missing;
-            GTEST_SKIP() << missing;
-        }
-        wine_ = wine;
+        SKIP_WITHOUT_WINDOWS_PROGRAM(SNGTOOL_EXE);
         fs::create_directories(fs::u8path(windowsOutput()));
     }
 
-    ToolRun runWindowsSngtool(const std::vector<std::string>& arguments)
+    static ToolRun runWindowsSngtool(const std::vector<std::string>& arguments)
     {
-        std::vector<std::string> all{SNGTOOL_EXE};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        ToolRun run = runProgram(wine_, all);
-        for (std::string* text : {&run.out, &run.err})
-            text->erase(std::remove(text->begin(), text->end(), '\r'), text->end());
-        return run;
+        return runWindowsProgram(SNGTOOL_EXE, arguments);
     }
 
     // A Linux path as a Windows program names it: on drive Z:, backslashes.
@@ -77,7 +58,6 @@ protected:
         return text;
     }
 
-    std::string wine_;
     TempFolder linuxOutput;
     TempFolder windowsSide;
 };
