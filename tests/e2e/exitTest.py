@@ -8,6 +8,7 @@ import subprocess
 import time
 import unittest
 
+import caseMain
 from sceneGeometry import small_triangle
 from viewerRun import ViewerCase, native_path, under_wine, viewer_binary, viewer_command
 
@@ -64,4 +65,4 @@ class NoDisplay(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    caseMain.main()

@@ -9,6 +9,7 @@ import os
 import time
 import unittest
 
+import caseMain
 import sceneGeometry as geo
 from viewerRun import OUTER_SIZE, Viewer
 from x11Session import E2eError, X11Session
@@ -43,4 +44,4 @@ class SilentWindowManager(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    caseMain.main()

@@ -7,8 +7,8 @@ leaves the view."""
 
 import ctypes
 import math
-import unittest
 
+import caseMain
 from keysTest import PALETTE, POSTS, RADIUS, offset, post_ring, posts_in
 from viewerRun import OVERLAY_BAND, ViewerCase, under_wine
 from x11Session import wait_until
@@ -142,23 +142,24 @@ class KeyboardLayouts(ViewerCase):
                         before = after
                 viewer.stop()
 
-    def test_a_key_held_while_the_layout_changes_is_released(self):
-        if under_wine():
-            self.skipTest("a Win32 key-up carries the virtual key of the layout in force when the key "
-                          "comes up, as on Windows itself; the Windows build takes it as it is")
-        self.set_layout("us")
-        viewer, start = self.ready_viewer()
-        self.addCleanup(self.session.run, "xdotool", "keyup", US_W_KEYCODE, check=False)
-        self.session.xdotool("keydown", "w", "sleep", "0.8")
-        self.set_layout("fr")
-        # The same key comes up, now labelled Z; still flying, the eye would
-        # pass the ring before the picture stood still.
-        self.session.xdotool("keyup", US_W_KEYCODE)
-        released = View(viewer.still_image(timeout=3))
-        _forward(self, start, released)
-        # The layout now in force gives the keys their labels.
-        self.hold("w", 0.5)
-        _forward(self, released, View(viewer.still_image()))
+    # The Linux build's alone: a Win32 key-up carries the virtual key of the
+    # layout in force when the key comes up, as on Windows itself, and the
+    # Windows build takes it as it is.
+    if not under_wine():
+        def test_a_key_held_while_the_layout_changes_is_released(self):
+            self.set_layout("us")
+            viewer, start = self.ready_viewer()
+            self.addCleanup(self.session.run, "xdotool", "keyup", US_W_KEYCODE, check=False)
+            self.session.xdotool("keydown", "w", "sleep", "0.8")
+            self.set_layout("fr")
+            # The same key comes up, now labelled Z; still flying, the eye would
+            # pass the ring before the picture stood still.
+            self.session.xdotool("keyup", US_W_KEYCODE)
+            released = View(viewer.still_image(timeout=3))
+            _forward(self, start, released)
+            # The layout now in force gives the keys their labels.
+            self.hold("w", 0.5)
+            _forward(self, released, View(viewer.still_image()))
 
     def test_keypad_8_steers_only_with_numlock_off(self):
         self.addCleanup(self.set_numlock, False)
@@ -179,4 +180,4 @@ class KeyboardLayouts(ViewerCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    caseMain.main()

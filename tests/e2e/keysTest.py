@@ -7,8 +7,8 @@ focus) must let the picture come to rest."""
 import itertools
 import math
 import time
-import unittest
 
+import caseMain
 import sceneGeometry as geo
 from viewerRun import OVERLAY_BAND, ViewerCase
 from x11Session import wait_until
@@ -173,4 +173,4 @@ class Keys(ViewerCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    caseMain.main()

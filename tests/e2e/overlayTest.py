@@ -8,8 +8,8 @@ the registry."""
 import os
 import subprocess
 import time
-import unittest
 
+import caseMain
 import overlayText
 from viewerRun import ViewerCase, under_wine, wine_loader
 
@@ -96,4 +96,4 @@ class Overlay(ViewerCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    caseMain.main()

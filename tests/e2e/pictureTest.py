@@ -3,8 +3,7 @@ triangle wound clockwise on the screen in its interpolated vertex colours at
 the pixels the start camera and the 60-degree perspective put it, and the same
 triangle wound the other way not drawn at all (front faces are culled)."""
 
-import unittest
-
+import caseMain
 import sceneGeometry as geo
 from viewerRun import OVERLAY_BAND, ViewerCase
 
@@ -73,4 +72,4 @@ class FirstFrames(ViewerCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    caseMain.main()

@@ -5,8 +5,8 @@ keep their offsets from the bottom corners, and the picture is the start
 view projected with the new client area's aspect ratio."""
 
 import time
-import unittest
 
+import caseMain
 import overlayText
 import pictureTest
 import sceneGeometry as geo
@@ -99,4 +99,4 @@ class WindowStates(ViewerCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    caseMain.main()

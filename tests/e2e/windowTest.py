@@ -5,8 +5,7 @@ the client area what the frame leaves of that, and no other top-level window
 openbox's frame; under Wine it is the Win32 window rectangle, and the client
 area what Wine's frame metrics leave, on the screen where Win32 says."""
 
-import unittest
-
+import caseMain
 import sceneGeometry as geo
 from viewerRun import OUTER_SIZE, TITLE, Viewer, ViewerCase, under_wine
 
@@ -41,17 +40,17 @@ class Window(ViewerCase):
         self.assertEqual((x, y), (outer_x + left, outer_y + top))
         self.assertEqual((width, height), (outer_width - left - right, outer_height - top - bottom))
 
-    def test_win32_window_is_the_one_on_the_screen(self):
-        if not under_wine():
-            self.skipTest("Win32's view of the window, under Wine")
-        info = self.viewer.win32_window()
-        self.assertEqual(info["style"] & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW, hex(info["style"]))
-        self.assertTrue(info["classStyle"] & CS_OWNDC, "a private device context")
-        self.assertEqual((info["iconic"], info["zoomed"]), (0, 0))
-        # The client rectangle Win32 reports is where the X window lies.
-        self.assertEqual(info["client"], self.viewer.client_geometry()[:4])
-        # Wine's default frame metrics: a 4-pixel border and a 19-pixel caption.
-        self.assertEqual(info["client"][2:], (640, 480))
+    # Win32's own view of the window: the Windows build's alone.
+    if under_wine():
+        def test_win32_window_is_the_one_on_the_screen(self):
+            info = self.viewer.win32_window()
+            self.assertEqual(info["style"] & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW, hex(info["style"]))
+            self.assertTrue(info["classStyle"] & CS_OWNDC, "a private device context")
+            self.assertEqual((info["iconic"], info["zoomed"]), (0, 0))
+            # The client rectangle Win32 reports is where the X window lies.
+            self.assertEqual(info["client"], self.viewer.client_geometry()[:4])
+            # Wine's default frame metrics: a 4-pixel border and a 19-pixel caption.
+            self.assertEqual(info["client"][2:], (640, 480))
 
     def test_only_one_top_level_window(self):
         window = self.viewer.window
@@ -73,4 +72,4 @@ class Window(ViewerCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    caseMain.main()

@@ -13,6 +13,7 @@ import unittest
 from programRun import ProgramRun
 from x11Session import X11Session, wait_until
 
+import caseMain
 import overlayText
 import sceneGeometry as geo
 
@@ -279,4 +280,4 @@ def _add_cases():
 _add_cases()
 
 if __name__ == "__main__":
-    unittest.main()
+    caseMain.main()

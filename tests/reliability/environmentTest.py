@@ -11,6 +11,7 @@ import unittest
 from programRun import ProgramRun
 from x11Session import E2eError, X11Session
 
+import caseMain
 import pictureTest
 import sceneGeometry as geo
 
@@ -122,4 +123,4 @@ class Environment(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    caseMain.main()

@@ -10,6 +10,7 @@ import unittest
 from programRun import ProgramRun
 from x11Session import X11Session, wait_until
 
+import caseMain
 import overlayText
 import pictureTest
 import sceneGeometry as geo
@@ -104,4 +105,4 @@ class Memcheck(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    caseMain.main()

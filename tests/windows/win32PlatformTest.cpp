@@ -1,11 +1,9 @@
-// The Win32 platform's clocks, program folder and locale: ticks count from
-// the program's start, both counters move forward at their stated rates, the
-// folder is the one holding the running .exe, and the decimal separator
-// follows the user's locale.
+// The Win32 platform's clocks and program folder: ticks count from the
+// program's start, both counters move forward at their stated rates, and the
+// folder is the one holding the running .exe.
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -55,15 +53,6 @@ TEST(ProgramFolder, HoldsTheRunningExecutable)
     EXPECT_EQ(name.find_first_of("\\/"), std::string::npos) << name;
     EXPECT_EQ(platform::pathInFolder(folder, name), executable);
     EXPECT_NE(GetFileAttributesA(executable.c_str()), INVALID_FILE_ATTRIBUTES);
-}
-
-// Run by ctest in a given locale, with the separator it must give.
-TEST(UserLocale, GivesTheLocalesDecimalSeparator)
-{
-    const char* expected = std::getenv("SNGVIEW_EXPECTED_SEPARATOR");
-    if (expected == nullptr || expected[0] == '\0')
-        GTEST_SKIP() << "runs from the win32.decimalSeparator tests";
-    EXPECT_EQ(platform::decimalSeparator(), expected[0]);
 }
 
 }  // namespace
