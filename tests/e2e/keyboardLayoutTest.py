@@ -6,7 +6,8 @@ steering.py, whose horizon tells the pitch."""
 import ctypes
 
 import caseMain
-from steering import SteeringCase, View, back, forward, look_down, look_up, tall_post_ring, turn
+from steering import (BACK, FORWARD, LOOK_DOWN, LOOK_UP, TURN_LEFT, TURN_RIGHT, SteeringCase, View,
+                      tall_post_ring)
 from viewerRun import under_wine
 from x11Session import wait_until
 
@@ -15,8 +16,7 @@ from x11Session import wait_until
 US_W_KEYCODE = "25"
 
 LAYOUTS = ("us", "fr", "de")
-LETTERS = (("w", 1.0, forward), ("s", 1.0, back), ("a", 0.2, turn(-1)), ("d", 0.2, turn(1)),
-           ("q", 0.2, look_up), ("z", 0.2, look_down))
+LETTERS = (("w", FORWARD), ("s", BACK), ("a", TURN_LEFT), ("d", TURN_RIGHT), ("q", LOOK_UP), ("z", LOOK_DOWN))
 
 
 def numlock_is_on(display):
@@ -52,7 +52,9 @@ class KeyboardLayouts(SteeringCase):
             with self.subTest(layout=layout):
                 self.set_layout(layout)
                 viewer, view = self.ready_viewer(tall_post_ring)
-                self.fly(viewer, LETTERS, view)
+                for key, move in LETTERS:
+                    with self.subTest(layout=layout, key=key):
+                        view = self.steer(viewer, key, move, view)
                 viewer.stop()
 
     # The Linux build's alone: a Win32 key-up carries the virtual key of the
@@ -63,15 +65,16 @@ class KeyboardLayouts(SteeringCase):
             self.set_layout("us")
             viewer, start = self.ready_viewer(tall_post_ring)
             self.addCleanup(self.session.run, "xdotool", "keyup", US_W_KEYCODE, check=False)
-            self.session.xdotool("keydown", "w", "sleep", "0.8")
+            self.session.xdotool("keydown", "w")
+            wait_until(lambda: FORWARD.changed(start, viewer.grab()), 10, "W to move the view", 0)
             self.set_layout("fr")
             # The same key comes up, now labelled Z; still flying, the eye would
             # pass the ring before the picture stood still.
             self.session.xdotool("keyup", US_W_KEYCODE)
             released = View(viewer.still_image(timeout=3))
-            forward(self, start, released)
+            FORWARD.check(self, start, released)
             # The layout now in force gives the keys their labels.
-            self.fly(viewer, (("w", 0.5, forward),), released)
+            self.steer(viewer, "w", FORWARD, released)
 
     def test_keypad_8_steers_only_with_numlock_off(self):
         self.addCleanup(self.set_numlock, False)
@@ -84,7 +87,7 @@ class KeyboardLayouts(SteeringCase):
                     # A digit, which steers nothing.
                     self.hold_without_effect(viewer, "KP_Up", 0.6)
                 else:
-                    view = self.fly(viewer, (("KP_Up", 0.6, forward),), view)
+                    view = self.steer(viewer, "KP_Up", FORWARD, view)
 
 
 if __name__ == "__main__":
