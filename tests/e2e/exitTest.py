@@ -5,12 +5,14 @@ message names the file as the Windows program sees it, on drive Z:."""
 
 import os
 import subprocess
-import time
 import unittest
 
 import caseMain
 from sceneGeometry import small_triangle
 from viewerRun import ViewerCase, native_path, under_wine, viewer_binary, viewer_command
+from x11Session import cpu_seconds, wait_reaped
+
+ESCAPE_WAIT = 10  # seconds
 
 
 class Ending(ViewerCase):
@@ -20,15 +22,23 @@ class Ending(ViewerCase):
         viewer.wait_focus()
         return viewer
 
-    def test_escape_ends_with_status_0_within_a_second(self):
+    def test_escape_ends_with_status_0_within_a_second_of_its_own_time(self):
         viewer = self.running_viewer()
         self.addCleanup(self.session.xdotool, "keyup", "Escape")
-        pressed = time.monotonic()
         # Held until the end: a press and release inside one event pump would
         # rightly go unseen.
         self.session.xdotool("keydown", "Escape")
-        self.assertEqual(viewer.wait_exit(timeout=3), 0, viewer.stderr())
-        self.assertLess(time.monotonic() - pressed, 1.0)
+        # The key waits in the viewer's queue once xdotool is back. From there
+        # the viewer's own CPU time says how much more it did (it draws without
+        # pause, so a second of frames takes a second of it), and a busy
+        # machine, which only makes it wait, cannot stretch that.
+        pressed = cpu_seconds(viewer.process.pid)
+        # Waiting does not count, and is bounded only loosely: a viewer that
+        # waits this long instead of ending still fails.
+        status, cpu = wait_reaped(viewer.process.pid, ESCAPE_WAIT)
+        viewer.process.returncode = status
+        self.assertEqual(status, 0, viewer.stderr())
+        self.assertLess(cpu - pressed, 1.0, "CPU seconds from Esc to the end")
 
     def test_closing_through_the_window_manager_ends_with_status_0(self):
         viewer = self.running_viewer()

@@ -26,6 +26,25 @@ def _die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
+def cpu_seconds(pid):
+    """User and system time the process has used so far, all its threads;
+    readable until it is reaped."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def wait_reaped(pid, timeout):
+    """(status, CPU seconds in all) of a child once it ends within `timeout`."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        reaped, status, usage = os.wait4(pid, os.WNOHANG)
+        if reaped == pid:
+            return os.waitstatus_to_exitcode(status), usage.ru_utime + usage.ru_stime
+        time.sleep(0.05)
+    raise E2eError(f"the process {pid} still runs {timeout} s on")
+
+
 def wait_until(condition, timeout, what, interval=0.05):
     """Polls `condition` until it returns something true, and returns that."""
     deadline = time.monotonic() + timeout

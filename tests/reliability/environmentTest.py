@@ -9,7 +9,7 @@ import time
 import unittest
 
 from programRun import ProgramRun
-from x11Session import E2eError, X11Session
+from x11Session import E2eError, X11Session, cpu_seconds, wait_reaped
 
 import caseMain
 import pictureTest
@@ -54,24 +54,6 @@ def request_close(display, window):
         xlib.XFlush(connection)
     finally:
         xlib.XCloseDisplay(connection)
-
-
-def cpu_seconds(pid):
-    """User and system time the process has used so far."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def wait_reaped(pid, timeout):
-    """(status, CPU seconds) of a child once it ends within `timeout`."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        reaped, status, usage = os.wait4(pid, os.WNOHANG)
-        if reaped == pid:
-            return os.waitstatus_to_exitcode(status), usage.ru_utime + usage.ru_stime
-        time.sleep(0.05)
-    raise E2eError(f"the viewer still runs {timeout} s on")
 
 
 class Environment(unittest.TestCase):
