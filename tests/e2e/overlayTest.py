@@ -7,11 +7,13 @@ the registry."""
 
 import os
 import subprocess
-import time
 
 import caseMain
 import overlayText
 from viewerRun import ViewerCase, under_wine, wine_loader
+from x11Session import wait_until
+
+RATE_TIMEOUT = 30  # seconds for the first 60 frames
 
 
 def positions_of_length(length):
@@ -39,6 +41,14 @@ class Overlay(ViewerCase):
         left, right, _ = overlayText.read_overlay(self.glyphs, viewer)
         return left, right
 
+    def measured_rate(self, viewer):
+        """The texts once the frame rate shows a measurement: the first comes
+        after 60 frames, however long a busy machine takes to draw them."""
+        def measured():
+            texts = self.texts(viewer)
+            return texts if texts[1] not in ("fps 0.0", "fps 0,0") else None
+        return wait_until(measured, RATE_TIMEOUT, "a measured frame rate", 0.1)
+
     def test_vertex_count_follows_the_rounded_file_length(self):
         # 19 bytes round up to two vertices, 24 hold two, 12 hold one.
         for length, expected in ((19, "2 verts"), (24, "2 verts"), (12, "1 verts")):
@@ -48,11 +58,10 @@ class Overlay(ViewerCase):
                 self.assertEqual(self.texts(viewer)[0], expected)
                 viewer.stop()
 
-    def test_frame_rate_is_measured_within_a_second(self):
+    def test_frame_rate_is_measured_and_shown(self):
         viewer = self.start_viewer(positions_of_length(36))
         viewer.wait_window()
-        time.sleep(1)
-        left, right = self.texts(viewer)
+        left, right = self.measured_rate(viewer)
         self.assertEqual(left, "3 verts")
         # Ten cells reach the edge: a rate of 100000 or more runs past it.
         self.assertRegex(right, r"^fps (\d+\.\d|\d{6})$")
@@ -79,8 +88,7 @@ class Overlay(ViewerCase):
             self.set_win32_decimal_separator(",")
             viewer = self.start_viewer(positions_of_length(36))
             viewer.wait_window()
-            time.sleep(1)
-            self.assertRegex(self.texts(viewer)[1], r"^fps \d+,\d$")
+            self.assertRegex(self.measured_rate(viewer)[1], r"^fps \d+,\d$")
             return
         locale = german_locale()
         if locale is None:
@@ -91,8 +99,7 @@ class Overlay(ViewerCase):
             viewer.wait_window()
         finally:
             self.session.env["LC_ALL"] = "C"
-        time.sleep(1)
-        self.assertRegex(self.texts(viewer)[1], r"^fps \d+,\d$")
+        self.assertRegex(self.measured_rate(viewer)[1], r"^fps \d+,\d$")
 
 
 if __name__ == "__main__":
