@@ -1,6 +1,8 @@
 """Soak of the real viewer: SECONDS (default 600) under Xvfb and openbox with
-random key storms, resizes and minimize/restore, its resident memory sampled
-every second. Fails when the memory grows by more than 1 MiB after the first
+random key storms, resizes and minimize/restore drawn from SEED (default
+the variable SOAK_SEED, else DEFAULT_SEED: the test suite's short soak makes
+the same choices every run; scripts/soak draws a new seed), its resident
+memory sampled every second. Fails when the memory grows by more than 1 MiB after the first
 ten seconds, or when the viewer does not end with Esc at status 0.
 The renderer's buffers follow the window's size, a few megabytes between the
 smallest and the largest, so growth is judged on checkpoints: every five
@@ -20,6 +22,7 @@ from x11Session import X11Session, wait_until
 
 import sceneGeometry as geo
 
+DEFAULT_SEED = 1
 WARM_UP = 10  # seconds before memory counts
 CHECKPOINT_EVERY = 5  # seconds
 ALLOWED_GROWTH_KB = 1024
@@ -92,8 +95,7 @@ class Soak:
             self.minimize_and_restore()
 
 
-def soak(seconds, seed=None):
-    seed = seed if seed is not None else int(time.time())
+def soak(seconds, seed):
     # First, so that a run that fails or hangs can be replayed.
     print(f"soak of {seconds} s, seed {seed} (again: scripts/soak {seconds} {seed})", flush=True)
     with X11Session() as session:
@@ -152,4 +154,4 @@ def soak(seconds, seed=None):
 
 if __name__ == "__main__":
     soak(int(sys.argv[1]) if len(sys.argv) > 1 else 600,
-         int(sys.argv[2]) if len(sys.argv) > 2 else None)
+         int(sys.argv[2]) if len(sys.argv) > 2 else int(os.environ.get("SOAK_SEED", DEFAULT_SEED)))
