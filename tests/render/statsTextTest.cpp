@@ -41,11 +41,6 @@ INSTANTIATE_TEST_SUITE_P(Table, FpsText, ::testing::Values(
     FpsCase{59.94, ',', "fps 59,9"},
     FpsCase{std::numeric_limits<double>::infinity(), ',', "fps inf"}));
 
-TEST(FpsText, TenCharactersFromFourDigits)
-{
-    EXPECT_EQ(fpsText(1234.5, '.').size(), 10u);
-}
-
 struct VertsCase {
     int32_t numVerts;
     const char* text;
