@@ -6,42 +6,6 @@
 
 #include "platform/zeroedMemory.h"
 
-namespace {
-
-const char* breakageName(Breakage breakage)
-{
-    switch (breakage) {
-    case Breakage::TooShort:
-        return "TooShort";
-    case Breakage::Missing:
-        return "Missing";
-    case Breakage::Directory:
-        return "Directory";
-    case Breakage::Fifo:
-        return "Fifo";
-    case Breakage::Unreadable:
-        return "Unreadable";
-    case Breakage::TooManyVertices:
-        return "TooManyVertices";
-    case Breakage::TooLargeForMemory:
-        return "TooLargeForMemory";
-    }
-    return "?";
-}
-
-}  // namespace
-
-std::string caseName(const testing::TestParamInfo<BadFileCase>& info)
-{
-    const std::string file = info.param.name;
-    return file.substr(0, file.find('.')) + breakageName(info.param.breakage);
-}
-
-void PrintTo(const BadFileCase& c, std::ostream* out)
-{
-    *out << c.name << ' ' << breakageName(c.breakage) << " (" << c.reason << ')';
-}
-
 uint64_t verticesBeyondMemory()
 {
     return platform::memoryCapacity() / 40 + 1;

@@ -1,26 +1,11 @@
-// The ways the mesh tests break one of the three mesh files of a whole mesh,
-// as a table case with a readable test name and printed value.
+// Breaking one of the three mesh files of a whole mesh in the ways
+// meshFileCases.h names.
 #pragma once
 
 #include <cstdint>
-#include <ostream>
-#include <string>
 
-#include <gtest/gtest.h>
-
+#include "tests/mesh/meshFileCases.h"
 #include "tests/mesh/meshFolder.h"
-
-enum class Breakage { TooShort, Missing, Directory, Fifo, Unreadable, TooManyVertices, TooLargeForMemory };
-
-struct BadFileCase {
-    const char* name;    // the file broken
-    Breakage breakage;
-    const char* reason;  // what the message must say about it
-};
-
-// "VerticesMissing" and the like.
-std::string caseName(const testing::TestParamInfo<BadFileCase>& info);
-void PrintTo(const BadFileCase& c, std::ostream* out);
 
 // One vertex more than this machine's memory holds a mesh of (40 bytes each).
 uint64_t verticesBeyondMemory();

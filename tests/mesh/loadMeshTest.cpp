@@ -54,16 +54,6 @@ std::string loadFailure(const MeshFolder& folder)
     return "";
 }
 
-struct LengthCase {
-    uint64_t length;
-    int32_t count;
-};
-
-void PrintTo(const LengthCase& c, std::ostream* out)
-{
-    *out << c.length << " bytes, count " << c.count;
-}
-
 class PositionFileLength : public testing::TestWithParam<LengthCase> {};
 
 TEST_P(PositionFileLength, GivesTheRoundedCountAndTheFilesBytes)
@@ -91,14 +81,7 @@ TEST_P(PositionFileLength, GivesTheRoundedCountAndTheFilesBytes)
     EXPECT_EQ(bytesOf(mesh.colors), colours);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, PositionFileLength,
-                         testing::Values(LengthCase{7, 1}, LengthCase{12, 1}, LengthCase{17, 1},
-                                         LengthCase{18, 2}, LengthCase{19, 2}, LengthCase{20, 2},
-                                         LengthCase{24, 2}, LengthCase{30, 2}, LengthCase{42, 4},
-                                         LengthCase{12 * 1000 + 5, 1000}),
-                         [](const testing::TestParamInfo<LengthCase>& info) {
-                             return std::to_string(info.param.length) + "Bytes";
-                         });
+INSTANTIATE_TEST_SUITE_P(Lengths, PositionFileLength, testing::ValuesIn(positionLengths(true)), lengthName);
 
 TEST(PositionFile, NineteenBytesLeaveTheSecondRecordsLastFiveBytesZero)
 {
@@ -113,19 +96,19 @@ TEST(PositionFile, NineteenBytesLeaveTheSecondRecordsLastFiveBytesZero)
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 19, bytes.end()), std::vector<uint8_t>(5, 0));
 }
 
-class TooShortPositionFile : public testing::TestWithParam<uint64_t> {};
+class TooShortPositionFile : public testing::TestWithParam<LengthCase> {};
 
 TEST_P(TooShortPositionFile, IsRefusedNamingItAndWhy)
 {
     MeshFolder folder;
     writeMeshFiles(folder, 3);
-    folder.write("Vertices.sng", patternBytes(GetParam(), 1));
+    folder.write("Vertices.sng", patternBytes(GetParam().length, 1));
     const std::string message = loadFailure(folder);
     EXPECT_NE(message.find(folder.file("Vertices.sng")), std::string::npos) << message;
     EXPECT_NE(message.find("no vertex"), std::string::npos) << message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, TooShortPositionFile, testing::Values(0, 1, 5, 6));
+INSTANTIATE_TEST_SUITE_P(Lengths, TooShortPositionFile, testing::ValuesIn(positionLengths(false)), lengthName);
 
 // The normals or colours file is longer or shorter than the count needs.
 struct SideFileCase {
@@ -199,20 +182,7 @@ TEST_P(BadFile, EndsLoadingNamingTheFileAndTheReasonAndChangesNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BadFile,
-    testing::Values(BadFileCase{"Vertices.sng", Breakage::Missing, "No such file"},
-                    BadFileCase{"Normals.sng", Breakage::Missing, "No such file"},
-                    BadFileCase{"Colors.sng", Breakage::Missing, "No such file"},
-                    BadFileCase{"Vertices.sng", Breakage::Directory, "is a directory"},
-                    BadFileCase{"Normals.sng", Breakage::Directory, "is a directory"},
-                    BadFileCase{"Colors.sng", Breakage::Directory, "is a directory"},
-                    BadFileCase{"Vertices.sng", Breakage::Fifo, "not a regular file"},
-                    BadFileCase{"Normals.sng", Breakage::Fifo, "not a regular file"},
-                    BadFileCase{"Colors.sng", Breakage::Fifo, "not a regular file"},
-                    BadFileCase{"Vertices.sng", Breakage::Unreadable, "Permission denied"},
-                    BadFileCase{"Colors.sng", Breakage::Unreadable, "Permission denied"}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Files, BadFile, testing::ValuesIn(kLoaderBadFiles), caseName);
 
 TEST(LoadMesh, GoodFilesAreLeftAsTheyWere)
 {

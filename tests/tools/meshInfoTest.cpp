@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/mesh/meshFileCases.h"
 #include "tests/tools/toolRunner.h"
 
 namespace {
@@ -50,38 +51,24 @@ protected:
     TempFolder folder;
 };
 
-struct LengthCase {
-    unsigned bytes;
-    int vertices;
-};
-
-// Test names carry the case, not its bytes.
-void PrintTo(const LengthCase& value, std::ostream* out) { *out << value.bytes; }
-
 class PositionFileLength : public MeshFolder, public ::testing::WithParamInterface<LengthCase> {};
 
 TEST_P(PositionFileLength, CountsVerticesAsTheViewerRounds)
 {
-    const LengthCase& length = GetParam();
-    writeBytes(folder / "Vertices.sng", std::string(length.bytes, '\0'));
-    writeBytes(folder / "Normals.sng", std::string(length.vertices * 12, '\0'));
-    writeBytes(folder / "Colors.sng", std::string(length.vertices * 16, '\0'));
+    const LengthCase& c = GetParam();
+    writeBytes(folder / "Vertices.sng", std::string(c.length, '\0'));
+    writeBytes(folder / "Normals.sng", std::string(size_t(c.count) * 12, '\0'));
+    writeBytes(folder / "Colors.sng", std::string(size_t(c.count) * 16, '\0'));
     const json report = info();
-    EXPECT_EQ(report["vertices"], length.vertices);
-    EXPECT_EQ(report["triangles"], length.vertices / 3);
-    EXPECT_EQ(report["leftoverVertices"], length.vertices % 3);
-    EXPECT_EQ(report["files"]["Vertices.sng"]["bytes"], length.bytes);
-    EXPECT_EQ(report["files"]["Vertices.sng"]["wholeRecords"], length.bytes % 12 == 0);
-    EXPECT_EQ(report["files"]["Vertices.sng"]["spareBytes"], int(length.bytes) - 12 * length.vertices);
+    EXPECT_EQ(report["vertices"], c.count);
+    EXPECT_EQ(report["triangles"], c.count / 3);
+    EXPECT_EQ(report["leftoverVertices"], c.count % 3);
+    EXPECT_EQ(report["files"]["Vertices.sng"]["bytes"], c.length);
+    EXPECT_EQ(report["files"]["Vertices.sng"]["wholeRecords"], c.length % 12 == 0);
+    EXPECT_EQ(report["files"]["Vertices.sng"]["spareBytes"], int64_t(c.length) - 12 * int64_t(c.count));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, PositionFileLength,
-                         ::testing::Values(LengthCase{6, 0}, LengthCase{7, 1}, LengthCase{17, 1}, LengthCase{18, 2},
-                                           LengthCase{19, 2}, LengthCase{30, 2}, LengthCase{36, 3},
-                                           LengthCase{42, 4}),
-                         [](const ::testing::TestParamInfo<LengthCase>& info) {
-                             return std::to_string(info.param.bytes) + "Bytes";
-                         });
+INSTANTIATE_TEST_SUITE_P(Lengths, PositionFileLength, ::testing::ValuesIn(kPositionLengths), lengthName);
 
 TEST_F(MeshFolder, ShortLongAndMissingFilesAreFlagged)
 {

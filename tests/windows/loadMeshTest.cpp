@@ -12,6 +12,7 @@
 
 #include "mesh/loadMesh.h"
 #include "platform/platform.h"
+#include "tests/mesh/meshFileCases.h"
 #include "tests/support/tempFolder.h"
 
 namespace {
@@ -78,45 +79,49 @@ private:
     TempFolder temp_;
 };
 
-TEST_F(UnicodeMeshFolder, LoadsTheRoundedCountAndEveryByte)
+// The counts and bytes of the Linux loader's table of lengths: each array
+// holds its file's first bytes and zeros where the file ran out.
+class UnicodeMeshFolderLength : public UnicodeMeshFolder, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(UnicodeMeshFolderLength, LoadsTheRoundedCountAndEveryByte)
 {
-    // 19 bytes: two vertices, the second's last five bytes past the end.
-    const std::vector<uint8_t> positions = pattern(19, 1);
-    const std::vector<uint8_t> normals = pattern(24 + 5, 2);   // longer than needed
-    const std::vector<uint8_t> colours = pattern(20, 3);       // one and a bit records
+    const LengthCase& c = GetParam();
+    const size_t count = size_t(c.count);
+    const std::vector<uint8_t> positions = pattern(size_t(c.length), 1);
+    const std::vector<uint8_t> normals = pattern(count * 12 + 5, 2);  // longer than needed
+    const std::vector<uint8_t> colours = pattern(count * 16 - 12, 3);  // short of the last record
     write("Vertices.sng", positions);
     write("Normals.sng", normals);
     write("Colors.sng", colours);
     MeshArrays mesh;
     loadMesh(folder(), mesh);
-    ASSERT_EQ(mesh.numVerts, 2);
-    EXPECT_EQ(bytesOf(mesh.vertices), expected(positions, 24));
-    EXPECT_EQ(bytesOf(mesh.normals), expected(normals, 24));
-    EXPECT_EQ(bytesOf(mesh.colors), expected(colours, 32));
+    ASSERT_EQ(mesh.numVerts, c.count);
+    EXPECT_EQ(bytesOf(mesh.vertices), expected(positions, count * 12));
+    EXPECT_EQ(bytesOf(mesh.normals), expected(normals, count * 12));
+    EXPECT_EQ(bytesOf(mesh.colors), expected(colours, count * 16));
 }
 
-TEST_F(UnicodeMeshFolder, SixBytesHoldNoVertex)
+INSTANTIATE_TEST_SUITE_P(Lengths, UnicodeMeshFolderLength, ::testing::ValuesIn(positionLengths(true)), lengthName);
+
+class UnicodeMeshFolderNoVertex : public UnicodeMeshFolder, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(UnicodeMeshFolderNoVertex, IsRefusedNamingTheFile)
 {
-    write("Vertices.sng", pattern(6, 1));
+    const uint64_t length = GetParam().length;
+    write("Vertices.sng", pattern(size_t(length), 1));
     write("Normals.sng", {});
     write("Colors.sng", {});
     const std::string message = failure();
-    EXPECT_NE(message.find("cannot load " + windowsPath("Vertices.sng") + ": 6 bytes hold no vertex"),
+    EXPECT_NE(message.find("cannot load " + windowsPath("Vertices.sng") + ": " + std::to_string(length) +
+                           " bytes hold no vertex"),
               std::string::npos)
         << message;
 }
 
-struct BadFileCase {
-    const char* name;
-    bool directory;  // else missing
-    const char* reason;
-};
+INSTANTIATE_TEST_SUITE_P(Lengths, UnicodeMeshFolderNoVertex, ::testing::ValuesIn(positionLengths(false)), lengthName);
 
-void PrintTo(const BadFileCase& c, std::ostream* out)
-{
-    *out << c.name << (c.directory ? " is a folder" : " is missing");
-}
-
+// The Linux loader's bad files that Win32 can make as well: a missing file
+// and a folder in a file's place.
 class UnicodeMeshFolderBadFile : public UnicodeMeshFolder, public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(UnicodeMeshFolderBadFile, IsReportedInOneLineAndNothingIsCreated)
@@ -126,24 +131,16 @@ TEST_P(UnicodeMeshFolderBadFile, IsReportedInOneLineAndNothingIsCreated)
         if (std::string(name) != c.name)
             write(name, pattern(36, 5));
     }
-    if (c.directory)
+    if (c.breakage == Breakage::Directory)
         fs::create_directory(folder_ / c.name);
     const std::string message = failure();
     EXPECT_EQ(message, "cannot read " + windowsPath(c.name) + ": " + c.reason);
-    if (!c.directory) {
+    if (c.breakage == Breakage::Missing) {
         EXPECT_FALSE(fs::exists(folder_ / c.name)) << "the loader created " << c.name;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UnicodeMeshFolderBadFile, ::testing::Values(
-    BadFileCase{"Vertices.sng", false, "No such file or directory"},
-    BadFileCase{"Normals.sng", false, "No such file or directory"},
-    BadFileCase{"Colors.sng", false, "No such file or directory"},
-    BadFileCase{"Vertices.sng", true, "is a directory"},
-    BadFileCase{"Colors.sng", true, "is a directory"}),
-    [](const ::testing::TestParamInfo<BadFileCase>& info) {
-        const std::string name = info.param.name;
-        return name.substr(0, name.find('.')) + (info.param.directory ? "Folder" : "Missing");
-    });
+INSTANTIATE_TEST_SUITE_P(Table, UnicodeMeshFolderBadFile,
+                         ::testing::ValuesIn(loaderBadFiles({Breakage::Missing, Breakage::Directory})), caseName);
 
 }  // namespace
