@@ -49,17 +49,23 @@ void readInto(platform::ReadOnlyFile& file, ZeroedArray<T>& array)
 
 }  // namespace
 
-int32_t vertexCountOf(const std::string& path, uint64_t length)
+int32_t countableVertices(const std::string& path, uint64_t length)
 {
     constexpr int32_t kMaxCount = std::numeric_limits<int32_t>::max();
     const double count = vertexCountForLength(length);
-    if (count < 1)
-        refuse(path, std::to_string(length) + " bytes hold no vertex (one takes 12 bytes)");
     if (count > kMaxCount)
         refuse(path, std::to_string(length) + " bytes give " +
                          std::to_string(static_cast<uint64_t>(count)) + " vertices, more than the " +
                          std::to_string(kMaxCount) + " the viewer can count");
     return static_cast<int32_t>(count);
+}
+
+int32_t vertexCountOf(const std::string& path, uint64_t length)
+{
+    const int32_t count = countableVertices(path, length);
+    if (count < 1)
+        refuse(path, std::to_string(length) + " bytes hold no vertex (one takes 12 bytes)");
+    return count;
 }
 
 void loadMesh(const std::string& folder, MeshArrays& mesh)

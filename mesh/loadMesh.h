@@ -12,6 +12,11 @@
 // read, the count is 0 or too large, or the arrays cannot be allocated.
 void loadMesh(const std::string& folder, MeshArrays& mesh);
 
-// The vertex count a position file `path` of `length` bytes gives. Throws
-// platform::StartupError when that is 0 or more than numVerts can hold.
+// The vertex count a position file `path` of `length` bytes gives, 0 when it
+// holds no whole vertex. Throws platform::StartupError when that is more than
+// numVerts can hold.
+int32_t countableVertices(const std::string& path, uint64_t length);
+
+// As countableVertices, and throws platform::StartupError when the file holds
+// no vertex.
 int32_t vertexCountOf(const std::string& path, uint64_t length);

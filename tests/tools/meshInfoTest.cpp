@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "mesh/loadMesh.h"
+#include "platform/platform.h"
 #include "tests/mesh/meshFileCases.h"
 #include "tests/tools/toolRunner.h"
 
@@ -165,6 +167,26 @@ TEST_F(MeshFolder, ReadsOnly)
     runSngtool({"info", folder.path()});
     EXPECT_EQ(meshFileBytes(folder.path()), before);
     EXPECT_EQ(folderEntries(folder.path()), entries);
+}
+
+// A count the viewer cannot hold ends the report as it ends the viewer, in
+// the loader's own words, before anything is read (the file is sparse).
+TEST_F(MeshFolder, APositionFileBeyondTheViewersCountEndsTheReportInTheLoadersWords)
+{
+    writeMesh({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    const uint64_t length = uint64_t(12) << 31;
+    std::filesystem::resize_file(folder / "Vertices.sng", length);
+    std::string loader;
+    try {
+        vertexCountOf(folder / "Vertices.sng", length);
+    } catch (const platform::StartupError& error) {
+        loader = error.what();
+    }
+    ASSERT_NE(loader, "") << "the loader took " << length << " bytes";
+    const ToolRun run = runSngtool({"info", folder.path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "sngtool info: " + loader + "\n");
+    EXPECT_EQ(run.out, "");
 }
 
 TEST_F(MeshFolder, AMissingPositionFileIsAnError)

@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "mesh/loadMesh.h"
 #include "mesh/meshFiles.h"
 #include "mesh/meshTypes.h"
 #include "platform/platform.h"
@@ -272,13 +272,14 @@ MeshInfo inspectMesh(const std::string& folder)
     if (!presentAsFile(verticesPath))
         throw ToolError("cannot read " + verticesPath + ": " + std::strerror(ENOENT));
     const uint64_t length = openMeshFile(verticesPath).length();
-    const double count = vertexCountForLength(length);
-    // The viewer refuses such a file before it sizes anything; so does the report.
-    if (count > std::numeric_limits<int32_t>::max())
-        throw ToolError("cannot inspect " + verticesPath + ": " + std::to_string(length) + " bytes give " +
-                        std::to_string(static_cast<uint64_t>(count)) + " vertices, more than the " +
-                        std::to_string(std::numeric_limits<int32_t>::max()) + " the viewer can count");
-    info.vertices = static_cast<int64_t>(count);
+    // The viewer refuses a count it cannot hold before it sizes anything; so
+    // does the report, in the viewer's words. A file that holds no vertex is
+    // reported.
+    try {
+        info.vertices = countableVertices(verticesPath, length);
+    } catch (const platform::StartupError& error) {
+        throw ToolError(error.what());
+    }
     info.triangles = info.vertices / 3;
     info.leftoverVertices = info.vertices % 3;
 
