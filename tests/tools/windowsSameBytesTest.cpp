@@ -259,23 +259,31 @@ TEST_F(WindowsBuild, BadInputEndsWithTheSameMessageAndStatus)
     const std::vector<std::string> before = meshFileBytes(linuxOutput.path());
     for (const std::vector<std::string>& arguments : cases) {
         std::vector<std::string> linuxArguments, windowsArguments;
-        std::vector<std::pair<std::string, std::string>> windowsNames = {{windowsPath(windowsOutput()), "OUT"},
-                                                                         {"(access violation)", "(SIGSEGV)"}};
+        // The Windows message is the Linux one with each path in its Windows
+        // form, a mesh file in a named folder joined by the system's
+        // separator, and a crash under its Windows name.
+        std::vector<std::pair<std::string, std::string>> toWindows;
+        const auto name = [&toWindows](const std::string& linuxPath, const std::string& windowsForm) {
+            for (const char* file : {"Vertices.sng", "Normals.sng", "Colors.sng"})
+                toWindows.push_back({linuxPath + "/" + file, windowsForm + "\\" + file});
+            toWindows.push_back({linuxPath, windowsForm});
+        };
+        name(linuxOutput.path(), windowsPath(windowsOutput()));
         for (const std::string& argument : arguments) {
             linuxArguments.push_back(argument == "OUT" ? linuxOutput.path() : argument);
             windowsArguments.push_back(argument == "OUT"        ? windowsPath(windowsOutput())
                                        : argument[0] == '/' ? windowsPath(argument)
                                                             : argument);
             if (argument[0] == '/')
-                windowsNames.push_back({windowsPath(argument), argument});
+                name(argument, windowsPath(argument));
         }
+        toWindows.push_back({"(SIGSEGV)", "(access violation)"});
         const ToolRun linux = runSngtool(linuxArguments);
         const ToolRun windows = runWindowsSngtool(windowsArguments);
         const std::string shown = ::testing::PrintToString(arguments);
         EXPECT_NE(linux.status, 0) << shown;
         EXPECT_EQ(windows.status, linux.status) << shown;
-        EXPECT_EQ(sameNames(windows.err, windowsNames), sameNames(linux.err, {{linuxOutput.path(), "OUT"}}))
-            << shown;
+        EXPECT_EQ(windows.err, sameNames(linux.err, toWindows)) << shown;
     }
     EXPECT_TRUE(meshFileBytes(linuxOutput.path()) == before);
     EXPECT_TRUE(meshFileBytes(windowsOutput()) == before);

@@ -56,7 +56,7 @@ platform::ReadOnlyFile openMeshFile(const std::string& path)
 template <class T>
 std::vector<T> readRecords(const std::string& folder, MeshFileInfo& file, int64_t records)
 {
-    const std::string path = folder + "/" + file.name;
+    const std::string path = platform::pathInFolder(folder, file.name);
     file.recordBytes = sizeof(T);
     std::vector<T> values(static_cast<size_t>(records));
     if (!presentAsFile(path))
@@ -268,7 +268,7 @@ MeshInfo inspectMesh(const std::string& folder)
     info.files[1].name = kNormalsFile;
     info.files[2].name = kColorsFile;
 
-    const std::string verticesPath = folder + "/" + kVerticesFile;
+    const std::string verticesPath = platform::pathInFolder(folder, kVerticesFile);
     if (!presentAsFile(verticesPath))
         throw ToolError("cannot read " + verticesPath + ": " + std::strerror(ENOENT));
     const uint64_t length = openMeshFile(verticesPath).length();
