@@ -19,8 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <memory>
 #include <spawn.h>
@@ -36,8 +34,8 @@
 #include "tools/sngtool/convert/convertParent.h"
 #include "tools/sngtool/convert/convertSteps.h"
 #include "tools/sngtool/convert/importScene.h"
-#include "tools/sngtool/convert/parallelFor.h"
 #include "tools/sngtool/convert/modelBytes.h"
+#include "tools/sngtool/convert/parallelFor.h"
 #include "tools/sngtool/convert/readObj.h"
 #include "tools/sngtool/convert/readPly.h"
 #include "tools/sngtool/convert/readStl.h"
@@ -210,17 +208,10 @@ double seconds(std::chrono::steady_clock::duration d)
 ImportedScene readHere(const std::string& path, ProgressBar& progress)
 {
     ImportedScene scene;
-    if (readPlyFast(path, scene))
+    const std::unique_ptr<platform::HandedFile> model = openModelHere(path);
+    if (model != nullptr && (readPlyMesh(*model, scene.mesh) || readObjMesh(*model, path, scene.mesh) ||
+                             readStlMesh(*model, path, scene.mesh)))
         return scene;
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    IndexedMesh mesh;
-    if ((hasExtension(path, ".obj") && readObjText(bytes, mesh)) || (hasExtension(path, ".stl") && readStlBytes(bytes, mesh)))
-    {
-        ImportedScene scene;
-        scene.mesh = std::move(mesh);
-        return scene;
-    }
     return readScene(path, progress, std::make_unique<Assimp::DefaultIOSystem>());
 }
 

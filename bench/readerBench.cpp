@@ -1,8 +1,7 @@
 // Our own readers against assimp's on the same model, in this process:
-// reading the file into the triangle soup the conversion starts from
-// (readPlyFast for PLY; the OBJ and STL readers' records made a soup, as the
-// parent of the child makes it), best of several rounds taken in turn, and
-// the two soups checked equal. Prints one line: our seconds, assimp's, and
+// reading the file into the records the conversion starts from, as the
+// conversion's child reads it, best of several rounds taken in turn, and the
+// two readings' soups checked equal. Prints one line: our seconds, assimp's, and
 // which reader.
 // Usage: readerBench MODEL [ROUNDS]
 #include <algorithm>
@@ -10,12 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include <assimp/DefaultIOSystem.h>
 
+#include "platform/process.h"
 #include "tools/sngtool/convert/importScene.h"
 #include "tools/sngtool/convert/modelBytes.h"
 #include "tools/sngtool/convert/readObj.h"
@@ -33,18 +32,21 @@ double seconds(std::chrono::steady_clock::time_point since)
 // and OBJ; an STL file's bytes are held whole here too).
 bool readOwn(const std::string& path, const char*& reader, ImportedScene& scene)
 {
+    const std::unique_ptr<platform::HandedFile> model = openModelHere(path);
+    if (model == nullptr)
+        return false;
+    IndexedMesh mesh;
+    bool read = false;
     if (hasExtension(path, ".ply")) {
         reader = "PLY";
-        return readPlyFast(path, scene);
+        read = readPlyMesh(*model, mesh);
+    } else {
+        std::string text;
+        const bool stl = hasExtension(path, ".stl");
+        reader = stl ? "STL" : "OBJ";
+        read = readWholeFile(*model, text) && (stl ? readStlBytes(text, mesh) : readObjText(text, mesh));
     }
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::string text(size_t(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(text.data(), std::streamsize(text.size()));
-    IndexedMesh mesh;
-    const bool stl = hasExtension(path, ".stl");
-    reader = stl ? "STL" : "OBJ";
-    if (!(stl ? readStlBytes(text, mesh) : readObjText(text, mesh)))
+    if (!read)
         return false;
     scene = ImportedScene();
     scene.mesh = std::move(mesh);

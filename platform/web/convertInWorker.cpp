@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -14,8 +15,10 @@
 #include <emscripten.h>
 #include <emscripten/heap.h>
 
+#include "platform/process.h"
 #include "tools/sngtool/convert/convertSteps.h"
 #include "tools/sngtool/convert/importScene.h"
+#include "tools/sngtool/convert/modelBytes.h"
 #include "tools/sngtool/convert/readPly.h"
 #include "tools/sngtool/shared/toolError.h"
 
@@ -47,7 +50,8 @@ ImportedScene readModel(const std::string& path, ProgressBar& progress)
 {
     checkReadable(path);
     ImportedScene scene;
-    if (readPlyFast(path, scene))
+    const std::unique_ptr<platform::HandedFile> model = openModelHere(path);
+    if (model != nullptr && readPlyMesh(*model, scene.mesh))
         return scene;
     return readScene(path, progress, nullptr);  // assimp's own file access
 }

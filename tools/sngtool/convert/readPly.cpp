@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -392,29 +391,6 @@ bool isPlyMagic(const char magic[4])
 }
 
 }  // namespace
-
-bool readPlyFast(const std::string& path, ImportedScene& out)
-{
-    std::ifstream in(path, std::ios::binary);
-    char magic[4] = {};
-    if (!in.read(magic, 4) || !isPlyMagic(magic))
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    if (length <= 0)
-        return false;
-    std::string file;
-    sizeForFilling(file, size_t(length));
-    in.seekg(0);
-    if (!in.read(file.data(), length))
-        return false;
-    IndexedMesh mesh;
-    if (!readPlyBytes(std::move(file), mesh))
-        return false;
-    out = ImportedScene();
-    out.mesh = std::move(mesh);
-    return true;
-}
 
 bool readPlyMesh(platform::HandedFile& in, IndexedMesh& out)
 {
