@@ -31,8 +31,8 @@ TEST(TickClock, BothCountersMoveForwardAtTheirRates)
     EXPECT_GE(counted, 0.095);
     EXPECT_LT(counted, 5.0);
     // GetTickCount moves in steps of up to 16 ms. Under Wine it is the wine
-    // server's count, which lags while the server is busy (32 ms after a
-    // Sleep(100) once, as a test run started): it is given a second to catch up.
+    // server's count, which lags while the server is busy: it is given a
+    // second to catch up.
     int32_t ticked = static_cast<int32_t>(clock->tickCount() - tickBefore);
     for (int wait = 0; wait < 100 && ticked < 80; ++wait) {
         Sleep(10);
