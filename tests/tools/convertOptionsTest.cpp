@@ -327,7 +327,8 @@ TEST_F(FitToView, AFarAwayModelIsBroughtIntoTheMiddleOfTheView)
         const glm::dvec3 p = project(mesh.vertices[i]);
         ASSERT_TRUE(std::fabs(p.x) < 1 && std::fabs(p.y) < 1 && std::fabs(p.z) < 1) << "corner " << i << " out of view";
         EXPECT_GT(glm::dot(toGlm(mesh.vertices[i]) - eye, direction), 0) << "corner " << i << " behind the eye";
-        low = glm::min(low, p), high = glm::max(high, p);
+        low = glm::min(low, p);
+        high = glm::max(high, p);
     }
     EXPECT_NEAR((low.x + high.x) / 2, 0, 0.15) << "not centred across";
     EXPECT_NEAR((low.y + high.y) / 2, 0, 0.15) << "not centred up and down";

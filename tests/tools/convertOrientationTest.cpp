@@ -106,13 +106,18 @@ Model box(glm::dvec3 centre, double half)
                     const int du[4] = {0, 1, 1, 0}, dv[4] = {0, 0, 1, 1};
                     for (int k = 0; k < 4; ++k) {
                         int c[3];
-                        c[axis] = side * 2, c[u] = i + du[k], c[v] = j + dv[k];
+                        c[axis] = side * 2;
+                        c[u] = i + du[k];
+                        c[v] = j + dv[k];
                         corners[k] = vertex(c[0], c[1], c[2]);
                     }
-                    if (side == 1)
-                        m.faces.push_back({corners[0], corners[1], corners[2]}), m.faces.push_back({corners[0], corners[2], corners[3]});
-                    else
-                        m.faces.push_back({corners[0], corners[2], corners[1]}), m.faces.push_back({corners[0], corners[3], corners[2]});
+                    if (side == 1) {
+                        m.faces.push_back({corners[0], corners[1], corners[2]});
+                        m.faces.push_back({corners[0], corners[2], corners[3]});
+                    } else {
+                        m.faces.push_back({corners[0], corners[2], corners[1]});
+                        m.faces.push_back({corners[0], corners[3], corners[2]});
+                    }
                 }
             }
         }

@@ -36,7 +36,9 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
         const int in = ::open("/dev/null", O_RDONLY);
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(in, 0), ::dup2(out, 1), ::dup2(err, 2);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
         for (const auto& [name, value] : limits.environment)
             ::setenv(name.c_str(), value.c_str(), 1);
         if (limits.maxFileBytes >= 0) {

@@ -156,7 +156,8 @@ protected:
             const rlimit noCore = {0, 0};
             ::setrlimit(RLIMIT_CORE, &noCore);
             const int devNull = ::open("/dev/null", O_WRONLY);
-            ::dup2(devNull, 1), ::dup2(errorOutput, 2);
+            ::dup2(devNull, 1);
+            ::dup2(errorOutput, 2);
             ::execl(sngtool().c_str(), "sngtool", "view", model.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }

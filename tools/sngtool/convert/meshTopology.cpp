@@ -166,11 +166,13 @@ std::vector<uint32_t> edgeNeighbours(const MeshTopology& topology)
         for (size_t point = begin; point < end; ++point) {
             const uint32_t first = topology.ringStart[point], count = topology.ringStart[point + 1] - first;
             const uint32_t* ring = topology.ring.data() + first;
-            after.resize(count), before.resize(count);
+            after.resize(count);
+            before.resize(count);
             for (uint32_t i = 0; i < count; ++i) {
                 const uint32_t* v = &topology.vertexOf[size_t(ring[i]) * 3];
                 const int k = v[0] == point ? 0 : v[1] == point ? 1 : 2;
-                after[i] = v[(k + 1) % 3], before[i] = v[(k + 2) % 3];
+                after[i] = v[(k + 1) % 3];
+                before[i] = v[(k + 2) % 3];
             }
             for (uint32_t i = 0; i < count; ++i) {
                 const uint32_t to = after[i];

@@ -37,14 +37,18 @@ Patches findPatches(const MeshTopology& topology, size_t triangles)
     auto find = [&](uint32_t x, uint8_t& winding) {
         uint32_t root = x;
         winding = 0;
-        while (parent[root] != root)
-            winding ^= against[root], root = parent[root];
+        while (parent[root] != root) {
+            winding ^= against[root];
+            root = parent[root];
+        }
         // Point the whole path at the root, each with its winding to it.
         for (uint8_t w = winding; parent[x] != root && x != root;) {
             const uint32_t next = parent[x];
             const uint8_t nextWinding = w ^ against[x];
-            parent[x] = root, against[x] = w;
-            x = next, w = nextWinding;
+            parent[x] = root;
+            against[x] = w;
+            x = next;
+            w = nextWinding;
         }
         return root;
     };
@@ -65,7 +69,8 @@ Patches findPatches(const MeshTopology& topology, size_t triangles)
                 continue;  // a loop: a non-orientable patch keeps the windings it has
             const uint8_t relative = wt ^ wo ^ (entry & kSameDirectionBit ? 1 : 0);
             const uint32_t low = std::min(rt, ro), high = std::max(rt, ro);
-            parent[high] = low, against[high] = relative;
+            parent[high] = low;
+            against[high] = relative;
         }
     }
     std::vector<uint32_t>().swap(neighbours);
@@ -191,9 +196,10 @@ Orientation orientByVisibility(const Triangles& model, const MeshTopology& topol
         bool counterClockwise;
         if (along[patch] != against[patch] && !thin)
             counterClockwise = along[patch] > against[patch];
-        else if (patches.closed[patch] && seen == 0 && nestingTests < kMaxNestingTests)
-            ++nestingTests, counterClockwise = unseenClosedShowsCounterClockwise(model, patches, uint32_t(patch));
-        else
+        else if (patches.closed[patch] && seen == 0 && nestingTests < kMaxNestingTests) {
+            ++nestingTests;
+            counterClockwise = unseenClosedShowsCounterClockwise(model, patches, uint32_t(patch));
+        } else
             counterClockwise = with[patch] >= opposed[patch];  // either side will do: the file's own, mostly
         patchSides[patch] = (counterClockwise ? kShowCounterClockwise : 0) | (thin && doubleThin ? kShowBothSides : 0);
     }

@@ -117,7 +117,9 @@ Vector3 smoothNormal(const MeshTopology& topology, const RingFace& ringFace, con
         const Direction n = ringFace(i);
         if (!blends(crease, n, face))
             continue;
-        sum.x += n.x, sum.y += n.y, sum.z += n.z;
+        sum.x += n.x;
+        sum.y += n.y;
+        sum.z += n.z;
     }
     const Vector3 smooth = unit(sum);
     return isZero(smooth) ? unit(face) : smooth;

@@ -70,7 +70,8 @@ std::vector<View> makeViews(const std::vector<Vector3>& positions, int pairs, in
     for (const Vector3& p : positions) {
         const double q[3] = {p.x, p.y, p.z};
         for (int i = 0; i < 3; ++i) {
-            low[i] = std::min(low[i], q[i]), high[i] = std::max(high[i], q[i]);
+            low[i] = std::min(low[i], q[i]);
+            high[i] = std::max(high[i], q[i]);
             reach = std::max(reach, std::fabs(q[i]));
         }
     }

@@ -132,13 +132,17 @@ double atan(double x)
         if (a < 0x1p-27)
             return x;
     } else if (a < 0.6875) {
-        id = 0, t = (2.0 * a - 1.0) / (2.0 + a);
+        id = 0;
+        t = (2.0 * a - 1.0) / (2.0 + a);
     } else if (a < 1.1875) {
-        id = 1, t = (a - 1.0) / (a + 1.0);
+        id = 1;
+        t = (a - 1.0) / (a + 1.0);
     } else if (a < 2.4375) {
-        id = 2, t = (a - 1.5) / (1.0 + 1.5 * a);
+        id = 2;
+        t = (a - 1.5) / (1.0 + 1.5 * a);
     } else {
-        id = 3, t = -1.0 / a;
+        id = 3;
+        t = -1.0 / a;
     }
     const double z = t * t, w = z * z;
     const double s1 = z * (aT[0] + w * (aT[2] + w * (aT[4] + w * (aT[6] + w * (aT[8] + w * aT[10])))));

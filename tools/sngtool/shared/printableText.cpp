@@ -15,16 +15,25 @@ size_t decodeUtf8(std::string_view text, size_t at, uint32_t& codePoint)
     const uint8_t lead = byte(0);
     size_t length;
     uint32_t least;
-    if (lead < 0x80)
-        return codePoint = lead, 1;
-    if (lead >= 0xc2 && lead <= 0xdf)
-        length = 2, least = 0x80, codePoint = lead & 0x1f;
-    else if (lead >= 0xe0 && lead <= 0xef)
-        length = 3, least = 0x800, codePoint = lead & 0x0f;
-    else if (lead >= 0xf0 && lead <= 0xf4)
-        length = 4, least = 0x10000, codePoint = lead & 0x07;
-    else
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    }
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+        least = 0x80;
+        codePoint = lead & 0x1f;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        least = 0x800;
+        codePoint = lead & 0x0f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        least = 0x10000;
+        codePoint = lead & 0x07;
+    } else {
         return 0;
+    }
     if (at + length > text.size())
         return 0;
     for (size_t i = 1; i < length; ++i) {

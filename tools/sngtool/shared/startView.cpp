@@ -37,7 +37,9 @@ StartView startView()
     StartView view{};
     view.aspectRatio = kClientWidth / kClientHeight;
     view.fovY = kFovYDegrees * M_PI / 180;
-    view.eye[0] = look.eyeX, view.eye[1] = look.eyeY, view.eye[2] = look.eyeZ;
+    view.eye[0] = look.eyeX;
+    view.eye[1] = look.eyeY;
+    view.eye[2] = look.eyeZ;
     double f[3] = {look.centreX - look.eyeX, look.centreY - look.eyeY, look.centreZ - look.eyeZ};
     normalize(f);
     const double worldUp[3] = {look.upX, look.upY, look.upZ};
@@ -45,8 +47,11 @@ StartView startView()
     cross(f, worldUp, s);
     normalize(s);
     cross(s, f, u);
-    for (int i = 0; i < 3; ++i)
-        view.forward[i] = f[i], view.right[i] = s[i], view.up[i] = u[i];
+    for (int i = 0; i < 3; ++i) {
+        view.forward[i] = f[i];
+        view.right[i] = s[i];
+        view.up[i] = u[i];
+    }
 
     // The look-at rows, then the perspective, as the fixed-function pipeline
     // builds them.
