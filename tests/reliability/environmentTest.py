@@ -81,8 +81,8 @@ class Environment(unittest.TestCase):
         self.assertIn("X connection", run.stderr())
 
     def test_window_closed_while_startup_loads_the_mesh(self):
-        # Ten million vertices: the load (step 10 of startup, after the
-        # window shows) takes long enough for the close to arrive during it.
+        # Ten million vertices: the load, which startup does once the window
+        # shows, takes long enough for the close to arrive during it.
         def large_mesh(folder):
             with open(os.path.join(folder, "Vertices.sng"), "wb") as out:
                 out.truncate(12 * 10_000_000)
