@@ -609,7 +609,9 @@ def machine(bench):
                 cpu = line.split(":", 1)[1].strip()
                 break
     wine = f", Wine: {wine_version()}" if bench.windows else ""
-    return (f"{os.cpu_count()} cores ({cpu}), {platform.system()} {platform.release()}, "
+    # The kernel's major version only: its build tag says nothing of the results.
+    major = platform.release().split(".")[0]
+    return (f"{os.cpu_count()} cores ({cpu}), {platform.system()} {major}.x, "
             f"GL renderer: {renderer}{wine}")
 
 
