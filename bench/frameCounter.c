@@ -1,6 +1,7 @@
 /* Preloaded into the viewer or the reference renderer to measure them from
- * outside: counts their buffer swaps at glfwSwapBuffers (see frameCount.c
- * for what is measured and the variables that drive it). */
+ * outside: counts their buffer swaps at glfwSwapBuffers, and their draw calls
+ * at the glDrawArrays and glDrawElements of frameCount.c (see there for what
+ * is measured and the variables that drive it). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stddef.h>

@@ -2,7 +2,8 @@
  * Windows program under Wine and a GLFW program on Linux meet: both reach it
  * through a function pointer, GLFW by dlsym on libGL, Wine's X11 driver by
  * glXGetProcAddressARB (itself found by dlsym). So dlsym is wrapped, and for
- * those two names hands out wrappers that count (see frameCount.c for what is
+ * those two names hands out wrappers that count; so it does for the draw
+ * calls, which Wine looks up by name too (see frameCount.c for what is
  * measured). Every other lookup is passed on as asked. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -32,9 +33,12 @@ static void* swapWrapperFor(void* found)
 static Function countingGetProcAddress(const unsigned char* name)
 {
     Function found = realGetProcAddress(name);
-    if (found != NULL && strcmp((const char*)name, "glXSwapBuffers") == 0)
+    if (found == NULL)
+        return found;
+    if (strcmp((const char*)name, "glXSwapBuffers") == 0)
         return (Function)swapWrapperFor((void*)found);
-    return found;
+    void* draw = drawWrapperFor((const char*)name, (void*)found);
+    return draw != NULL ? (Function)draw : found;
 }
 
 void* dlsym(void* handle, const char* name)
@@ -51,5 +55,6 @@ void* dlsym(void* handle, const char* name)
         realGetProcAddress = (GetProcAddress)found;
         return (void*)countingGetProcAddress;
     }
-    return found;
+    void* draw = drawWrapperFor(name, found);
+    return draw != NULL ? draw : found;
 }
