@@ -74,11 +74,13 @@ class Environment(unittest.TestCase):
         status, cpu = wait_reaped(run.process.pid, 5)
         run.process.returncode = status
         # A lost connection ends the program through Xlib's I/O error
-        # handler; what matters is that it ends and does not spin first.
+        # handler; what matters is that it ends and does not spin first. The
+        # handler words it by the error the read or write met: a broken
+        # connection, or another I/O error (which it was, on a busy machine).
         self.assertNotEqual(status, 0)
         self.assertGreater(status, 0, f"killed by signal {-status}")
         self.assertLess(cpu - before, 2.0, "CPU time burnt after the server went")
-        self.assertIn("X connection", run.stderr())
+        self.assertRegex(run.stderr(), r"X connection to \S+ broken|XIO:  fatal IO error")
 
     def test_window_closed_while_startup_loads_the_mesh(self):
         # Ten million vertices: the load, which startup does once the window
