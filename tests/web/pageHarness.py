@@ -20,6 +20,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
+import caseMain  # noqa: E402
 import pngImage  # noqa: E402
 from x11Session import E2eError, X11Session, wait_until  # noqa: E402
 
@@ -248,4 +249,4 @@ def main():
     selenium_modules()
     program("CHROMIUM", "chromium")
     program("CHROMEDRIVER", "chromedriver")
-    unittest.main()
+    caseMain.main()
