@@ -24,10 +24,13 @@ VALGRIND = ["valgrind", "--error-exitcode=99", f"--suppressions={SUPPRESSIONS}",
 # so every wait of its own must come out of it: startup under valgrind (the
 # software renderer compiles slowly), the frames, the longest single step
 # (a minimize and restore), the leak check at exit, and the X session's start
-# and end.
+# and end. The frames take what is left once the startup has taken what it
+# took: on a loaded machine valgrind draws them slowly, and a fixed share
+# ran out there.
 TIME_LIMIT = int(os.environ.get("RELIABILITY_TIME_LIMIT", "300"))
-STARTUP_WAIT, FRAMES_WAIT, LONGEST_STEP, EXIT_WAIT, SESSION = 100, 100, 25, 50, 20
-assert STARTUP_WAIT + FRAMES_WAIT + LONGEST_STEP + EXIT_WAIT + SESSION <= TIME_LIMIT, "waits past the time limit"
+STARTUP_WAIT, LONGEST_STEP, EXIT_WAIT, SESSION = 100, 25, 50, 20
+AFTER_FRAMES = LONGEST_STEP + EXIT_WAIT + SESSION
+assert STARTUP_WAIT + AFTER_FRAMES < TIME_LIMIT, "waits past the time limit"
 
 # What the run does, step by step: (xdotool arguments, seconds to let frames run).
 ACTIONS = [
@@ -40,6 +43,7 @@ ACTIONS = [
 
 class Memcheck(unittest.TestCase):
     def setUp(self):
+        self.started = time.monotonic()
         self.session = X11Session().__enter__()
         self.addCleanup(self.session.close)
         self.glyphs = overlayText.Glyphs(self.session)
@@ -64,9 +68,11 @@ class Memcheck(unittest.TestCase):
         run.focus()
 
         frames, sampled, step = 0.0, time.monotonic(), 0
-        deadline = sampled + FRAMES_WAIT
+        first = sampled
+        deadline = self.started + TIME_LIMIT - AFTER_FRAMES
         while frames < MIN_FRAMES or step < len(ACTIONS) + 2:
-            self.assertLess(time.monotonic(), deadline, f"only about {frames:.0f} frames in {FRAMES_WAIT} s")
+            self.assertLess(time.monotonic(), deadline,
+                            f"only about {frames:.0f} frames in {time.monotonic() - first:.0f} s")
             if step == len(ACTIONS):
                 self.session.xdotool("windowsize", str(window), "400", "300")
                 time.sleep(1.0)
