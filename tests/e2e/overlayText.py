@@ -66,9 +66,12 @@ def right_text(glyphs, image):
                        RIGHT_TEXT_FROM_RIGHT // ADVANCE).rstrip()
 
 
-def read_overlay(glyphs, viewer, timeout=5):
+def read_overlay(glyphs, viewer, timeout=30):
     """(left text, right text, image) from a grab in which every cell reads
-    as a glyph: a grab can catch the window while a frame is being put up."""
+    as a glyph: a grab can catch the window while a frame is being put up,
+    the likelier the larger the window and the busier the machine, where
+    grabs also come seconds apart. Texts that read wrong are the caller's to
+    judge, so the wait only bounds how long a failure takes."""
     last = []
 
     def clean():
