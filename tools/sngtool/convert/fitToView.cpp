@@ -61,8 +61,10 @@ Bounds boundsOf(const std::vector<Vector3>& positions, const Rotation* rotation)
         double v[3] = {p.x, p.y, p.z};
         if (rotation != nullptr)
             rotation->apply(p, v);
-        for (int i = 0; i < 3; ++i)
-            bounds.low[i] = std::min(bounds.low[i], v[i]), bounds.high[i] = std::max(bounds.high[i], v[i]);
+        for (int i = 0; i < 3; ++i) {
+            bounds.low[i] = std::min(bounds.low[i], v[i]);
+            bounds.high[i] = std::max(bounds.high[i], v[i]);
+        }
     }
     return bounds;
 }

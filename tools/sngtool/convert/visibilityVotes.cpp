@@ -88,9 +88,12 @@ std::vector<View> makeViews(const std::vector<Vector3>& positions, int pairs, in
     // axes stay normal floats.
     const bool direct = reach * scale <= 0x1p17 && scale >= 0x1p-90 && scale <= 0x1p90;
     if (!direct) {
-        for (int i = 0; i < 3; ++i)
-            frame.centre[i] = centre[i], centre[i] = 0;
-        frame.scale = scale, scale = 1;
+        for (int i = 0; i < 3; ++i) {
+            frame.centre[i] = centre[i];
+            centre[i] = 0;
+        }
+        frame.scale = scale;
+        scale = 1;
     }
 
     // The directions with z > 0 of the 2 x pairs-point lattice; their
