@@ -17,7 +17,7 @@
 
 #include <assimp/MemoryIOWrapper.h>
 
-#include "platform/process.h"
+#include "tests/fuzz/memoryFile.h"
 #include "tools/sngtool/convert/convertSteps.h"
 #include "tools/sngtool/convert/fitToView.h"
 #include "tools/sngtool/convert/readObj.h"
@@ -33,23 +33,6 @@ namespace {
 constexpr size_t kMostAllocation = size_t(64) << 20;
 
 const char* const kExtensions[] = {".obj", ".ply", ".stl", ".off"};
-
-class MemoryFile : public platform::HandedFile {
-public:
-    MemoryFile(const uint8_t* data, size_t size) : HandedFile(size), data_(data) {}
-
-private:
-    size_t readAt(uint64_t offset, void* destination, size_t bytes) override
-    {
-        if (offset >= length())
-            return 0;
-        const size_t count = size_t(std::min<uint64_t>(bytes, length() - offset));
-        std::memcpy(destination, data_ + offset, count);
-        return count;
-    }
-
-    const uint8_t* data_;
-};
 
 ConvertOptions optionsFrom(uint8_t bits)
 {

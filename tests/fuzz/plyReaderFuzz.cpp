@@ -3,38 +3,16 @@
 // either is declined (left to assimp) or gives records whose corners name
 // their vertices, and a soup of whole triangles with finite corners and
 // arrays of matching lengths; nothing crashes, reads out of bounds or leaks.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
-#include "platform/process.h"
+#include "tests/fuzz/memoryFile.h"
 #include "tools/sngtool/convert/readPly.h"
-
-namespace {
-
-// The input as the file the parent hands the child.
-class InputFile final : public platform::HandedFile {
-public:
-    InputFile(const uint8_t* data, size_t size) : HandedFile(size), data_(data) {}
-
-private:
-    size_t readAt(uint64_t offset, void* destination, size_t bytes) override
-    {
-        const size_t got = size_t(std::min<uint64_t>(bytes, length() - std::min(offset, length())));
-        std::memcpy(destination, data_ + offset, got);
-        return got;
-    }
-
-    const uint8_t* data_;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    InputFile file(data, size);
+    MemoryFile file(data, size);
     IndexedMesh records;
     if (!readPlyMesh(file, records))
         return 0;
