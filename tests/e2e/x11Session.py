@@ -73,7 +73,9 @@ class X11Session:
     def __enter__(self):
         # A display number freed by a server that is still going away can be
         # handed out again at once, and a client may then reach the old one:
-        # a start whose window manager cannot open the display is redone.
+        # a start whose window manager cannot open the display is redone,
+        # after a pause that lets the old server finish going (on two busy
+        # cores three starts within a second all met it).
         for attempt in range(3):
             try:
                 self._start_server()
@@ -85,6 +87,7 @@ class X11Session:
                 if attempt == 2:
                     self.close()
                     raise
+                time.sleep(0.5 * (attempt + 1))
             except BaseException:
                 self.close()
                 raise
