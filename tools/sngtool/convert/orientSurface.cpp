@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr size_t kChunk = 1 << 14;
 // Closed patches no view saw get a ray cast each to tell a cavity from a
 // solid inside another; past this many they count as solids.
 constexpr size_t kMaxNestingTests = 16;
