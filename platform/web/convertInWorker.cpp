@@ -58,12 +58,12 @@ ImportedScene readModel(const std::string& path, ProgressBar& progress)
 
 std::string summaryOf(const std::string& path, const Conversion& conversion)
 {
-    const size_t vertices = conversion.mesh.positions.size();
+    const uint64_t vertices = conversion.mesh.vertexCount();
     char text[256];
     std::snprintf(text, sizeof text,
                   ": %zu triangles (%zu vertices); %zu turned to show their outside, %zu shown from both sides "
                   "(written twice)",
-                  vertices / 3, vertices, conversion.turned, conversion.doubled);
+                  size_t(vertices / 3), size_t(vertices), conversion.turned, conversion.doubled);
     return path + text;
 }
 
@@ -87,7 +87,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sngtoolConvertInPage(const char* path)
         std::string notes;
         for (const std::string& note : conversion.notes)
             notes += "sngtool convert: " + note + "\n";
-        const MeshData& mesh = conversion.mesh;
+        const MeshData mesh = shownArrays(conversion.mesh);
         tellConverted(mesh.positions.data(), mesh.positions.size() * sizeof(Vector3), mesh.normals.data(),
                       mesh.normals.size() * sizeof(Vector3), mesh.colors.data(), mesh.colors.size() * sizeof(Color4),
                       summaryOf(input, conversion).c_str(), notes.c_str());

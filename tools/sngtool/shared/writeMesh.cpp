@@ -13,12 +13,6 @@
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the mesh files are little-endian");
 
-const std::array<MeshFile, 3> kMeshFiles = {{
-    {kVerticesFile, sizeof(Vector3)},
-    {kNormalsFile, sizeof(Vector3)},
-    {kColorsFile, sizeof(Color4)},
-}};
-
 std::array<MeshBytes, 3> meshBytes(const MeshData& mesh)
 {
     return {{

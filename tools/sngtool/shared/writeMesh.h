@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "mesh/meshFiles.h"
 #include "mesh/meshTypes.h"
 
 struct MeshData {
@@ -24,7 +25,11 @@ struct MeshFile {
     const char* name;
     size_t vertexBytes;
 };
-extern const std::array<MeshFile, 3> kMeshFiles;
+inline const std::array<MeshFile, 3> kMeshFiles = {{
+    {kVerticesFile, sizeof(Vector3)},
+    {kNormalsFile, sizeof(Vector3)},
+    {kColorsFile, sizeof(Color4)},
+}};
 
 // The arrays of `mesh` as bytes, in the order of kMeshFiles.
 struct MeshBytes {
