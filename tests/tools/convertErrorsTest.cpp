@@ -317,17 +317,35 @@ TEST_P(OutOfMemory, IsReportedAsSuch)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer cannot start under a small address-space limit";
 #endif
-    // Half a million honest triangles need well over 100 MB; sngtool starts
-    // in well under that.
+    // A million honest triangles need well over 64 MB, even on one thread;
+    // sngtool starts in well under that.
     const std::string model = scratch / (std::string("grid") + GetParam());
-    writeGrid(model, 500);
+    writeGrid(model, 700);
     RunLimits limits;
-    limits.maxAddressSpace = 100l << 20;
+    limits.maxAddressSpace = 64l << 20;
     const ToolRun run = runSngtool({"convert", model, output.path()}, limits);
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("cannot convert " + model + ": out of memory"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("broken"), std::string::npos) << run.err;
     expectUntouched();
+}
+
+// The child holds a mesh once and hands its arrays on a piece at a time, so
+// honest arrays may outgrow the child's cap: a flat sheet, every triangle
+// written for both sides, is not taken for a damaged hand-back.
+TEST_F(ExistingMesh, ArraysLargerThanTheChildsCapAreTakenWhenHonest)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot start under a small address-space limit";
+#endif
+    // 3 M vertices: 120 MB of arrays from a conversion that fits in 100 MB.
+    const std::string model = scratch / "sheet.ply";
+    writeGrid(model, 500);
+    RunLimits limits;
+    limits.maxAddressSpace = 100l << 20;
+    const ToolRun run = runSngtool({"convert", model, output.path(), "--threads", "1"}, limits);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("(3000000 vertices)"), std::string::npos) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, OutOfMemory, ::testing::Values(".ply", ".stl"),

@@ -36,8 +36,10 @@ constexpr unsigned long long kBaseAddressSpace = 2ull << 30;
 constexpr unsigned long long kAddressSpacePerByte = 64;
 constexpr unsigned long long kAddressSpacePerThread = 16ull << 20;
 
-// The bytes a vertex takes in the three arrays together.
-constexpr uint64_t kVertexBytes = 2 * sizeof(Vector3) + sizeof(Color4);
+// The least the child holds for each corner of its mesh: the corner's vertex
+// number and its normal. It hands back each corner once or, shown from both
+// sides, twice, made a piece at a time.
+constexpr uint64_t kCornerBytes = sizeof(uint32_t) + sizeof(Vector3);
 
 // The importer opens the model blocking and reads it to its end: a FIFO would
 // hang it and a device feed it for ever. The viewer's reader opens without
@@ -134,11 +136,11 @@ ConversionSummary convertModel(const std::string& input, const ConvertOptions& o
     limits.folder = utf8Text(utf8Path(input).parent_path());
     limits.namedFile = input;
     limits.mayOpen = [&sideFiles](const std::string& path) { return sideFiles.mayOpen(path); };
-    // The child cannot have built more than its cap holds, nor the viewer
-    // load more than it counts.
+    // The child cannot have held more corners than its cap holds, nor the
+    // viewer load more than it counts.
     const unsigned long long cap = effectiveCap(limits.addressSpace);
     const uint64_t mostVertices =
-        std::min<uint64_t>(std::numeric_limits<int32_t>::max(), cap == 0 ? UINT64_MAX : cap / kVertexBytes);
+        std::min<uint64_t>(std::numeric_limits<int32_t>::max(), cap == 0 ? UINT64_MAX : 2 * (cap / kCornerBytes));
 
     HandBack handBack;
     std::optional<MeshWriter> writer;
