@@ -205,6 +205,7 @@ private:
 
 void sendConversion(platform::ParentLink& parent, const Conversion& conversion)
 {
+    PieceMaker pieces(conversion.mesh);  // its memory before the first byte is sent
     HandBack handBack;
     handBack.result = HandBackResult::converted;
     handBack.vertices = conversion.mesh.vertexCount();
@@ -212,7 +213,7 @@ void sendConversion(platform::ParentLink& parent, const Conversion& conversion)
     handBack.doubled = conversion.doubled;
     handBack.lines = boundedLines(conversion.notes);
     eachField(handBack, Sender{parent});
-    eachPiece(conversion.mesh, [&parent](size_t, const char* bytes, size_t count) { parent.send(bytes, count); });
+    pieces.each([&parent](size_t, const char* bytes, size_t count) { parent.send(bytes, count); });
 }
 
 void sendFailure(platform::ParentLink& parent, HandBackResult result, const std::string& reason)

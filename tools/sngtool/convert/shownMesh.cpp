@@ -80,31 +80,37 @@ size_t verticesOf(const ShownMesh& mesh, size_t begin, size_t end)
 
 }  // namespace
 
-void eachPiece(const ShownMesh& mesh, const std::function<void(size_t file, const char* bytes, size_t count)>& take)
+PieceMaker::PieceMaker(const ShownMesh& mesh) : mesh_(mesh)
 {
-    const size_t triangles = mesh.sides.size();
-    std::vector<char> piece;
-    // Where each chunk's vertices start within its piece.
-    std::vector<size_t> chunkStart;
+    size_t mostVertexBytes = 0;
+    for (const MeshFile& file : kMeshFiles)
+        mostVertexBytes = std::max(mostVertexBytes, file.vertexBytes);
+    const size_t pieceTriangles = std::min(mesh.sides.size(), kPieceTriangles);
+    piece_.resize(pieceTriangles * (mesh.doubled > 0 ? 6 : 3) * mostVertexBytes);
+    chunkStart_.reserve(kPieceTriangles / kChunk + 1);
+}
+
+void PieceMaker::each(const std::function<void(size_t file, const char* bytes, size_t count)>& take)
+{
+    const size_t triangles = mesh_.sides.size();
     for (size_t file = 0; file < kMeshFiles.size(); ++file) {
         const size_t vertexBytes = kMeshFiles[file].vertexBytes;
         for (size_t begin = 0; begin < triangles; begin += kPieceTriangles) {
             const size_t end = std::min(triangles, begin + kPieceTriangles);
             const size_t chunks = (end - begin + kChunk - 1) / kChunk;
-            chunkStart.assign(chunks + 1, 0);
+            chunkStart_.assign(chunks + 1, 0);
             parallelFor(chunks, 1, [&](size_t first, size_t last) {
                 for (size_t c = first; c < last; ++c)
-                    chunkStart[c + 1] = verticesOf(mesh, begin + c * kChunk, std::min(end, begin + (c + 1) * kChunk));
+                    chunkStart_[c + 1] = verticesOf(mesh_, begin + c * kChunk, std::min(end, begin + (c + 1) * kChunk));
             });
             for (size_t c = 0; c < chunks; ++c)
-                chunkStart[c + 1] += chunkStart[c];
-            piece.resize(std::max(piece.size(), chunkStart[chunks] * vertexBytes));
+                chunkStart_[c + 1] += chunkStart_[c];
             parallelFor(chunks, 1, [&](size_t first, size_t last) {
                 for (size_t c = first; c < last; ++c)
-                    fillChunk(mesh, file, begin + c * kChunk, std::min(end, begin + (c + 1) * kChunk),
-                              piece.data() + chunkStart[c] * vertexBytes);
+                    fillChunk(mesh_, file, begin + c * kChunk, std::min(end, begin + (c + 1) * kChunk),
+                              piece_.data() + chunkStart_[c] * vertexBytes);
             });
-            take(file, piece.data(), chunkStart[chunks] * vertexBytes);
+            take(file, piece_.data(), chunkStart_[chunks] * vertexBytes);
         }
     }
 }
@@ -116,7 +122,7 @@ MeshData shownArrays(const ShownMesh& mesh)
     arrays.positions.reserve(vertices);
     arrays.normals.reserve(vertices);
     arrays.colors.reserve(vertices);
-    eachPiece(mesh, [&](size_t file, const char* bytes, size_t count) {
+    PieceMaker(mesh).each([&](size_t file, const char* bytes, size_t count) {
         const auto append = [&](auto& array) {
             const size_t had = array.size();
             array.resize(had + count / sizeof(array[0]));

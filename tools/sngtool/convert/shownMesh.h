@@ -27,10 +27,23 @@ struct ShownMesh {
     uint64_t vertexCount() const { return corners.size() + 3 * uint64_t(doubled); }
 };
 
-// Hands `take` the viewer's arrays in the order of kMeshFiles, each in
-// pieces of at most 8 MB in order: take(file, bytes, count). The bytes are
-// good until `take` returns. The pieces are made on the worker threads.
-void eachPiece(const ShownMesh& mesh, const std::function<void(size_t file, const char* bytes, size_t count)>& take);
+// Makes the viewer's arrays from a mesh a piece of at most 8 MB at a time.
+// It takes the memory for its pieces when it is made, so a conversion that
+// runs out of memory does so before it starts to hand the arrays on.
+class PieceMaker {
+public:
+    explicit PieceMaker(const ShownMesh& mesh);
+
+    // Hands `take` the arrays in the order of kMeshFiles, each in pieces in
+    // order: take(file, bytes, count). The bytes are good until `take`
+    // returns. The pieces are made on the worker threads.
+    void each(const std::function<void(size_t file, const char* bytes, size_t count)>& take);
+
+private:
+    const ShownMesh& mesh_;
+    std::vector<char> piece_;
+    std::vector<size_t> chunkStart_;  // where each chunk's vertices start within its piece
+};
 
 // The viewer's three arrays whole: for the page, which hands them on so.
 MeshData shownArrays(const ShownMesh& mesh);
