@@ -4,7 +4,6 @@
 #include <string>
 
 #include <GLFW/glfw3.h>
-#include <malloc.h>
 
 #include "platform/linux/heldKeyCodes.h"
 #include "platform/linux/keyCodes.h"
@@ -135,16 +134,8 @@ public:
 
     void swapBuffers() override
     {
-        if (window_ == nullptr)
-            return;
-        glfwSwapBuffers(window_);
-        // The frame just drawn made the renderer's buffers for a new size and
-        // freed the old ones; the untrimmed heap would keep those pages, and a
-        // window resized again and again would keep growing.
-        if (sizeChanged_) {
-            sizeChanged_ = false;
-            malloc_trim(0);
-        }
+        if (window_ != nullptr)
+            glfwSwapBuffers(window_);
     }
 
     ClientSize clientSize() const override
@@ -173,7 +164,6 @@ private:
 
     void raiseResize()
     {
-        sizeChanged_ = true;
         if (handler_ != nullptr)
             handler_->resized();
     }
@@ -217,19 +207,12 @@ private:
     WindowEvents* handler_ = nullptr;
     Placement target_;
     HeldKeyCodes heldCodes_;
-    bool sizeChanged_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<Window> openWindow(const std::string& title)
 {
-    // The software renderer takes and frees some 16 MiB a frame; by default
-    // the C library hands it back to the system every frame and faults it in
-    // again on the next. Keeping blocks below 32 MiB on the heap and the heap
-    // untrimmed up to 1 GiB spares that.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     glfwSetErrorCallback(recordGlfwError);
     if (glfwInit() != GLFW_TRUE)
         throw StartupError("cannot open the display: " + glfwReason());
