@@ -69,8 +69,9 @@ bool normalDouble(double value)
 // The cosine of the angle between `a` and `b` whatever their lengths (as a
 // triangle's normal, their largest coordinates normal doubles): each is
 // brought to about 1 by a power of two before it is made unit. 1, as the
-// squared test gives, when either is zero.
-double cosineBetween(const Direction& a, const Direction& b)
+// squared test gives, when either is zero. Kept out of line: it is rare,
+// and the crease test that calls it is inlined into the ring's loops.
+[[gnu::noinline]] double cosineBetween(const Direction& a, const Direction& b)
 {
     const auto isZero = [](const Direction& d) { return d.x == 0 && d.y == 0 && d.z == 0; };
     if (isZero(a) || isZero(b))
@@ -86,21 +87,25 @@ double cosineBetween(const Direction& a, const Direction& b)
 
 // Whether faces with normals `n` and `face` meet within the crease angle:
 // when n . face >= cos * |n| |face|, squared to spare a square root for
-// each neighbour. The normals are as long as twice their triangles' areas,
-// so for triangles under about 1e-38 or over 1e38 across the squares'
-// products leave double's range: the cosine is then taken from the normals
-// made unit first.
-bool blends(const Crease& crease, const Direction& n, const Direction& face)
+// each neighbour. `along` is n . face and `bound` cos^2 |face|^2 |n|^2,
+// worked out in that order. The normals are as long as twice their
+// triangles' areas, so for triangles under about 1e-38 or over 1e38 across
+// the squares' products leave double's range: the cosine is then taken from
+// the normals made unit first.
+bool blendsBy(const Crease& crease, double along, double bound, const Direction& n, const Direction& face)
 {
-    if (crease.all)
-        return true;
-    const double along = n.dot(face);
-    const double bound = crease.cosine * crease.cosine * face.dot(face) * n.dot(n);
     if (!normalDouble(bound))
         return cosineBetween(n, face) >= crease.cosine;
     if (along >= 0)
         return crease.cosine <= 0 || along * along >= bound;
     return crease.cosine < 0 && along * along <= bound;
+}
+
+bool blends(const Crease& crease, const Direction& n, const Direction& face)
+{
+    if (crease.all)
+        return true;
+    return blendsBy(crease, n.dot(face), crease.cosine * crease.cosine * face.dot(face) * n.dot(n), n, face);
 }
 
 // The smooth normal of a corner at `point` of a triangle whose visible
@@ -125,6 +130,69 @@ Vector3 smoothNormal(const MeshTopology& topology, const RingFace& ringFace, con
     return isZero(smooth) ? unit(face) : smooth;
 }
 
+// The smooth normals of the corners at one point, from the visible normals
+// of the triangles in its ring, with the same bits as smoothNormal. Each
+// corner's blending faces are a set of bits, so corners with the same set
+// (on a smooth surface, all of them) share one sum, and the dot product of
+// a pair, the same either way round, is taken once.
+class RingNormals {
+public:
+    static constexpr uint32_t kMostFaces = 64;  // a larger ring goes corner by corner
+
+    // Takes the ring of a new point.
+    void start(const Crease& crease, const Direction* faces, uint32_t count)
+    {
+        faces_ = faces;
+        count_ = count;
+        sums_ = 0;
+        const double squaredCosine = crease.cosine * crease.cosine;
+        for (uint32_t i = 0; i < count; ++i) {
+            lengths_[i] = faces[i].dot(faces[i]);
+            bounds_[i] = squaredCosine * lengths_[i];
+            blending_[i] = 0;
+        }
+        for (uint32_t j = 0; j < count; ++j) {
+            for (uint32_t i = 0; i <= j; ++i) {
+                const double along = faces[i].dot(faces[j]);
+                if (crease.all || blendsBy(crease, along, bounds_[j] * lengths_[i], faces[i], faces[j]))
+                    blending_[j] |= uint64_t(1) << i;
+                if (i != j && (crease.all || blendsBy(crease, along, bounds_[i] * lengths_[j], faces[j], faces[i])))
+                    blending_[i] |= uint64_t(1) << j;
+            }
+        }
+    }
+
+    // The normal of the corner whose triangle is at place `j` of the ring.
+    Vector3 at(uint32_t j)
+    {
+        uint32_t same = 0;
+        while (same < sums_ && summed_[same] != blending_[j])
+            ++same;
+        if (same == sums_) {
+            Direction sum{0, 0, 0};
+            for (uint32_t i = 0; i < count_; ++i) {
+                if (!(blending_[j] >> i & 1))
+                    continue;
+                sum.x += faces_[i].x;
+                sum.y += faces_[i].y;
+                sum.z += faces_[i].z;
+            }
+            summed_[sums_] = blending_[j];
+            smooth_[sums_++] = unit(sum);
+        }
+        return isZero(smooth_[same]) ? unit(faces_[j]) : smooth_[same];
+    }
+
+private:
+    const Direction* faces_ = nullptr;
+    uint32_t count_ = 0;
+    double lengths_[kMostFaces], bounds_[kMostFaces];
+    uint64_t blending_[kMostFaces];  // per corner: the faces that blend into its normal
+    uint64_t summed_[kMostFaces];    // the sets summed so far, and their normals
+    Vector3 smooth_[kMostFaces];
+    uint32_t sums_ = 0;
+};
+
 }  // namespace
 
 Crease::Crease(double degrees)
@@ -143,13 +211,14 @@ std::vector<Vector3> cornerNormals(const Triangles& triangles, const std::vector
     };
     std::vector<Vector3> normals;
     sizeForFilling(normals, triangles.corners.size());
-    // Corner `c`'s normal, from the visible normal of its triangle.
-    const auto orient = [&](size_t c, const Direction& face, uint32_t point, const auto& ringFace) {
+    // Corner `c`'s normal, from the visible normal of its triangle and, for
+    // a corner that takes one, `smooth()`, its smooth normal.
+    const auto orient = [&](size_t c, const Direction& face, const auto& smooth) {
         Vector3 n = fileNormals.empty() ? Vector3{0, 0, 0} : fileNormals[triangles.corners[c]];
         if (flat)
             n = unit(face);
         else if (isZero(n))
-            n = smoothNormal(topology, ringFace, face, point, crease);
+            n = smooth();
         else if (face.x * n.x + face.y * n.y + face.z * n.z < 0)
             n = {-n.x, -n.y, -n.z};
         normals[c] = n;
@@ -158,18 +227,28 @@ std::vector<Vector3> cornerNormals(const Triangles& triangles, const std::vector
     // computed once for all the corners there rather than once for each.
     parallelFor(topology.vertexCount, kChunk, [&](size_t begin, size_t end) {
         std::vector<Direction> faces;
+        RingNormals ringNormals;
         for (size_t point = begin; point < end; ++point) {
             const uint32_t first = topology.ringStart[point], last = topology.ringStart[point + 1];
-            faces.resize(last - first);
+            const uint32_t count = last - first;
+            faces.resize(count);
             for (uint32_t i = first; i < last; ++i)
                 faces[i - first] = faceNormal(topology.ring[i]);
             const auto ringFace = [&](uint32_t i) { return faces[i - first]; };
-            for (uint32_t i = first; i < last; ++i) {
-                const size_t t = topology.ring[i];
+            bool started = false;  // ringNormals has this point's ring
+            for (uint32_t i = 0; i < count; ++i) {
+                const size_t t = topology.ring[first + i];
                 int k = 0;
                 while (topology.vertexOf[t * 3 + k] != point)
                     ++k;
-                orient(t * 3 + k, faces[i - first], uint32_t(point), ringFace);
+                orient(t * 3 + k, faces[i], [&] {
+                    if (crease.none || count > RingNormals::kMostFaces)
+                        return smoothNormal(topology, ringFace, faces[i], uint32_t(point), crease);
+                    if (!started)
+                        ringNormals.start(crease, faces.data(), count);
+                    started = true;
+                    return ringNormals.at(i);
+                });
             }
         }
     });
@@ -181,7 +260,8 @@ std::vector<Vector3> cornerNormals(const Triangles& triangles, const std::vector
                 continue;
             const Direction face = faceNormal(t);
             for (int k = 0; k < 3; ++k)
-                orient(t * 3 + k, face, topology.vertexOf[t * 3 + k], anyRingFace);
+                orient(t * 3 + k, face,
+                       [&] { return smoothNormal(topology, anyRingFace, face, topology.vertexOf[t * 3 + k], crease); });
         }
     });
     return normals;
