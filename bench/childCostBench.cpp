@@ -231,7 +231,7 @@ int measureOnce(const std::string& where, const std::string& path, const std::st
         platform::returnLargeBlocksWhenFreed();
         const Conversion conversion = convertImported(path, readHere(path, progress), options, progress);
         MeshWriter writer(output, conversion.mesh.vertexCount());
-        PieceMaker(conversion.mesh).each([&](size_t file, const char* bytes, size_t count) { writer.write(file, bytes, count); });
+        PieceMaker(conversion.mesh).each([](size_t) {}, [&](size_t file, const char* bytes, size_t count) { writer.write(file, bytes, count); });
         writer.commit();
         triangles = conversion.mesh.vertexCount() / 3;
     }

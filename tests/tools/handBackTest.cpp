@@ -65,13 +65,36 @@ std::string honestArrays()
     return bytes;
 }
 
+// The honest arrays as they cross: in runs of `counts` vertices, each its
+// count and then its part of each array.
+std::string inRuns(const std::vector<uint64_t>& counts)
+{
+    const std::string arrays = honestArrays();
+    const size_t start[3] = {0, 72, 144}, vertexBytes[3] = {12, 12, 16};
+    std::string bytes;
+    uint64_t first = 0;
+    for (const uint64_t count : counts) {
+        put(bytes, count);
+        for (int array = 0; array < 3; ++array)
+            bytes += arrays.substr(start[array] + first * vertexBytes[array], count * vertexBytes[array]);
+        first += count;
+    }
+    return bytes;
+}
+
 // What the scripted child sends for each case, and whether it then ends
 // before sending the rest.
 std::string script(const std::string& how)
 {
     const std::vector<std::string> note = {"note: model.obj: a note"};
     if (how == "honest")
-        return header(kConverted, 6, 1, 0, note) + honestArrays();
+        return header(kConverted, 6, 1, 0, note) + inRuns({6});
+    if (how == "honest in two runs")
+        return header(kConverted, 6, 1, 0, note) + inRuns({3, 3});
+    if (how == "a run of no vertices")
+        return header(kConverted, 6, 0, 0, {}) + inRuns({0, 6});
+    if (how == "a run past the end")
+        return header(kConverted, 6, 0, 0, {}) + inRuns({3, 3}).substr(0, 8 + 3 * 40) + inRuns({4});
     if (how == "no vertices")
         return header(kConverted, 0, 0, 0, {});
     if (how == "not whole triangles")
@@ -93,9 +116,12 @@ std::string script(const std::string& how)
     if (how == "a failure")
         return header(kFailed, 0, 0, 0, {"cannot convert model.obj: the file is broken (\x1b]0;x\x07)"});
     if (how == "arrays cut short")
-        return header(kConverted, 6, 0, 0, {}) + honestArrays().substr(0, 6 * 12);
-    if (how == "far more than it sends")
-        return header(kConverted, 30'000'000, 0, 0, {}) + std::string(size_t(64) << 20, '\x7f');
+        return header(kConverted, 6, 0, 0, {}) + inRuns({6}).substr(0, 8 + 6 * 12);
+    if (how == "far more than it sends") {
+        std::string bytes = header(kConverted, 30'000'000, 0, 0, {});
+        put(bytes, uint64_t(30'000'000));  // one run of them all
+        return bytes + std::string(size_t(64) << 20, '\x7f');
+    }
     if (how == "header cut short")
         return header(kConverted, 6, 0, 0, {}).substr(0, 11);
     return {};
@@ -123,6 +149,9 @@ void PrintTo(const HandBackCase& value, std::ostream* out) { *out << value.label
 
 const HandBackCase kHandBacks[] = {
     {"Honest", "honest", Expected::written},
+    {"HonestInTwoRuns", "honest in two runs", Expected::written},
+    {"ARunOfNoVertices", "a run of no vertices", Expected::damaged},
+    {"ARunPastTheEnd", "a run past the end", Expected::damaged},
     {"NoVertices", "no vertices", Expected::damaged},
     {"NotWholeTriangles", "not whole triangles", Expected::damaged},
     {"MoreThanTheCapHolds", "more than the cap holds", Expected::damaged},
@@ -189,7 +218,7 @@ TEST_P(HandBackFromAHostileChild, IsRefusedBeforeAnythingIsWritten)
                     if (handBack.result != HandBackResult::converted)
                         return;
                     writer.emplace(folder.path(), handBack.vertices);
-                    receiveArrays(child, handBack.vertices, *writer, nullptr);
+                    receiveArrays(child, "model.obj", handBack.vertices, *writer, nullptr);
                 },
                 nullptr);
             if (outcome.ending == platform::ChildEnding::handedBack && writer)

@@ -149,7 +149,7 @@ ConversionSummary convertModel(const std::string& input, const ConvertOptions& o
         if (handBack.result != HandBackResult::converted)
             return;
         writer.emplace(outputFolder(), handBack.vertices);
-        receiveArrays(child, handBack.vertices, *writer,
+        receiveArrays(child, input, handBack.vertices, *writer,
                       [&progress](double fraction) { progress.update(0.9 + 0.1 * fraction); });
     };
     // A failure goes out with the side files refused, which may be its cause.

@@ -107,9 +107,9 @@ std::vector<std::string> boundedLines(const std::vector<std::string>& notes)
     return lines;
 }
 
-// Writes the pieces on a thread of its own while the next ones arrive, so
-// that the copy out of the link and the copy into the files overlap; a few
-// pieces of memory, whatever the mesh's size.
+// Writes the pieces on threads of their own while the next ones arrive, one
+// for each file, so that the copy out of the link and the copies into the
+// three files overlap; a few pieces of memory, whatever the mesh's size.
 class PieceWriter {
 public:
     struct Piece {
@@ -122,7 +122,8 @@ public:
     {
         for (Piece& piece : pieces_)
             free_.push_back(&piece);
-        thread_ = std::thread([this] { writeQueued(); });
+        for (size_t file = 0; file < kMeshFiles.size(); ++file)
+            threads_[file] = std::thread([this, file] { writeQueued(file); });
     }
     ~PieceWriter()
     {
@@ -131,7 +132,8 @@ public:
             closing_ = true;
         }
         changed_.notify_all();
-        thread_.join();
+        for (std::thread& thread : threads_)
+            thread.join();
     }
     PieceWriter(const PieceWriter&) = delete;
     PieceWriter& operator=(const PieceWriter&) = delete;
@@ -152,7 +154,7 @@ public:
     {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            queued_.push_back(&piece);
+            queued_[piece.file].push_back(&piece);
         }
         changed_.notify_all();
     }
@@ -167,21 +169,24 @@ public:
     }
 
 private:
-    void writeQueued()
+    // The pieces of `file`, in the order they came.
+    void writeQueued(size_t file)
     {
+        std::deque<Piece*>& queued = queued_[file];
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return !queued_.empty() || closing_; });
-            if (queued_.empty())
+            changed_.wait(lock, [&] { return !queued.empty() || closing_ || failure_; });
+            if (queued.empty() || failure_)
                 return;
-            Piece* piece = queued_.front();
-            queued_.pop_front();
+            Piece* piece = queued.front();
+            queued.pop_front();
             lock.unlock();
             try {
-                writer_.write(piece->file, piece->bytes.data(), piece->size);
+                writer_.write(file, piece->bytes.data(), piece->size);
             } catch (...) {
                 lock.lock();
-                failure_ = std::current_exception();
+                if (!failure_)
+                    failure_ = std::current_exception();
                 changed_.notify_all();
                 return;
             }
@@ -192,13 +197,15 @@ private:
     }
 
     MeshWriter& writer_;
-    std::array<Piece, 4> pieces_;
-    std::deque<Piece*> free_, queued_;
+    // Two for each file's thread, so that each has one to write while the next is filled.
+    std::array<Piece, 2 * kMeshFiles.size()> pieces_;
+    std::deque<Piece*> free_;
+    std::array<std::deque<Piece*>, kMeshFiles.size()> queued_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool closing_ = false;
     std::exception_ptr failure_;
-    std::thread thread_;
+    std::array<std::thread, kMeshFiles.size()> threads_;
 };
 
 }  // namespace
@@ -213,7 +220,8 @@ void sendConversion(platform::ParentLink& parent, const Conversion& conversion)
     handBack.doubled = conversion.doubled;
     handBack.lines = boundedLines(conversion.notes);
     eachField(handBack, Sender{parent});
-    pieces.each([&parent](size_t, const char* bytes, size_t count) { parent.send(bytes, count); });
+    pieces.each([&parent](size_t vertices) { parent.send(&vertices, sizeof(uint64_t)); },
+                [&parent](size_t, const char* bytes, size_t count) { parent.send(bytes, count); });
 }
 
 void sendFailure(platform::ParentLink& parent, HandBackResult result, const std::string& reason)
@@ -249,7 +257,7 @@ HandBack receiveHandBack(platform::ChildLink& child, const std::string& path, ui
     return handBack;
 }
 
-void receiveArrays(platform::ChildLink& child, uint64_t vertices, MeshWriter& writer,
+void receiveArrays(platform::ChildLink& child, const std::string& path, uint64_t vertices, MeshWriter& writer,
                    const std::function<void(double)>& progress)
 {
     uint64_t total = 0;
@@ -257,19 +265,26 @@ void receiveArrays(platform::ChildLink& child, uint64_t vertices, MeshWriter& wr
         total += vertices * file.vertexBytes;
     PieceWriter pieces(writer);
     uint64_t done = 0;
-    for (size_t file = 0; file < kMeshFiles.size(); ++file) {
-        const uint64_t bytes = vertices * kMeshFiles[file].vertexBytes;
-        for (uint64_t received = 0; received < bytes;) {
-            PieceWriter::Piece& piece = pieces.nextFree();
-            piece.file = file;
-            piece.size = size_t(std::min<uint64_t>(kWrittenPieceBytes, bytes - received));
-            child.receive(piece.bytes.data(), piece.size);
-            pieces.write(piece);
-            received += piece.size;
-            done += piece.size;
-            if (progress)
-                progress(double(done) / double(total));
+    for (uint64_t vertex = 0; vertex < vertices;) {
+        uint64_t run = 0;
+        child.receive(&run, sizeof(run));
+        if (run == 0 || run > vertices - vertex)
+            Receiver{child, path}.damaged();
+        for (size_t file = 0; file < kMeshFiles.size(); ++file) {
+            const uint64_t bytes = run * kMeshFiles[file].vertexBytes;
+            for (uint64_t received = 0; received < bytes;) {
+                PieceWriter::Piece& piece = pieces.nextFree();
+                piece.file = file;
+                piece.size = size_t(std::min<uint64_t>(kWrittenPieceBytes, bytes - received));
+                child.receive(piece.bytes.data(), piece.size);
+                pieces.write(piece);
+                received += piece.size;
+                done += piece.size;
+                if (progress)
+                    progress(double(done) / double(total));
+            }
         }
+        vertex += run;
     }
     pieces.finish();
 }

@@ -1,7 +1,8 @@
 // What the conversion's child hands its parent, in the order it crosses: a
 // small fixed header and the note lines (or why it failed), then the three
-// arrays in pieces of up to 8 MB. The parent checks sizes only: it computes on none
-// of the numbers, and holds a piece at a time whatever the header says.
+// arrays in runs of triangles, up to 8 MB of each array a run. The parent
+// checks sizes only: it computes on none of the numbers, and holds a few
+// small pieces whatever the header says.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +46,10 @@ void sendFailure(platform::ParentLink& parent, HandBackResult result, const std:
 // whole triangles, or of more than `mostVertices`.
 HandBack receiveHandBack(platform::ChildLink& child, const std::string& path, uint64_t mostVertices);
 
-// Streams the three arrays of `vertices` vertices into `writer` through one
-// piece of memory; `progress` gets the fraction written after each piece.
-void receiveArrays(platform::ChildLink& child, uint64_t vertices, MeshWriter& writer,
+// Streams the three arrays of `vertices` vertices into `writer` through a
+// few pieces of memory; `progress` gets the fraction written after each
+// piece. They come in runs, each its vertex count and then its part of each
+// array; throws ToolError naming `path` for a run of no vertices or of more
+// than are left.
+void receiveArrays(platform::ChildLink& child, const std::string& path, uint64_t vertices, MeshWriter& writer,
                    const std::function<void(double)>& progress);

@@ -90,21 +90,22 @@ PieceMaker::PieceMaker(const ShownMesh& mesh) : mesh_(mesh)
     chunkStart_.reserve(kPieceTriangles / kChunk + 1);
 }
 
-void PieceMaker::each(const std::function<void(size_t file, const char* bytes, size_t count)>& take)
+void PieceMaker::each(const Run& run, const Take& take)
 {
     const size_t triangles = mesh_.sides.size();
-    for (size_t file = 0; file < kMeshFiles.size(); ++file) {
-        const size_t vertexBytes = kMeshFiles[file].vertexBytes;
-        for (size_t begin = 0; begin < triangles; begin += kPieceTriangles) {
-            const size_t end = std::min(triangles, begin + kPieceTriangles);
-            const size_t chunks = (end - begin + kChunk - 1) / kChunk;
-            chunkStart_.assign(chunks + 1, 0);
-            parallelFor(chunks, 1, [&](size_t first, size_t last) {
-                for (size_t c = first; c < last; ++c)
-                    chunkStart_[c + 1] = verticesOf(mesh_, begin + c * kChunk, std::min(end, begin + (c + 1) * kChunk));
-            });
-            for (size_t c = 0; c < chunks; ++c)
-                chunkStart_[c + 1] += chunkStart_[c];
+    for (size_t begin = 0; begin < triangles; begin += kPieceTriangles) {
+        const size_t end = std::min(triangles, begin + kPieceTriangles);
+        const size_t chunks = (end - begin + kChunk - 1) / kChunk;
+        chunkStart_.assign(chunks + 1, 0);
+        parallelFor(chunks, 1, [&](size_t first, size_t last) {
+            for (size_t c = first; c < last; ++c)
+                chunkStart_[c + 1] = verticesOf(mesh_, begin + c * kChunk, std::min(end, begin + (c + 1) * kChunk));
+        });
+        for (size_t c = 0; c < chunks; ++c)
+            chunkStart_[c + 1] += chunkStart_[c];
+        run(chunkStart_[chunks]);
+        for (size_t file = 0; file < kMeshFiles.size(); ++file) {
+            const size_t vertexBytes = kMeshFiles[file].vertexBytes;
             parallelFor(chunks, 1, [&](size_t first, size_t last) {
                 for (size_t c = first; c < last; ++c)
                     fillChunk(mesh_, file, begin + c * kChunk, std::min(end, begin + (c + 1) * kChunk),
@@ -122,7 +123,7 @@ MeshData shownArrays(const ShownMesh& mesh)
     arrays.positions.reserve(vertices);
     arrays.normals.reserve(vertices);
     arrays.colors.reserve(vertices);
-    PieceMaker(mesh).each([&](size_t file, const char* bytes, size_t count) {
+    PieceMaker(mesh).each([](size_t) {}, [&](size_t file, const char* bytes, size_t count) {
         const auto append = [&](auto& array) {
             const size_t had = array.size();
             array.resize(had + count / sizeof(array[0]));

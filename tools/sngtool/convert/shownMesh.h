@@ -34,10 +34,14 @@ class PieceMaker {
 public:
     explicit PieceMaker(const ShownMesh& mesh);
 
-    // Hands `take` the arrays in the order of kMeshFiles, each in pieces in
-    // order: take(file, bytes, count). The bytes are good until `take`
-    // returns. The pieces are made on the worker threads.
-    void each(const std::function<void(size_t file, const char* bytes, size_t count)>& take);
+    // Hands on the arrays a run of triangles at a time, so that the three
+    // files can be written side by side: for each run, `run(vertices)` with
+    // the vertices the run takes in each array, then take(file, bytes, count)
+    // with its piece of each array in the order of kMeshFiles. The bytes are
+    // good until `take` returns. The pieces are made on the worker threads.
+    using Run = std::function<void(size_t vertices)>;
+    using Take = std::function<void(size_t file, const char* bytes, size_t count)>;
+    void each(const Run& run, const Take& take);
 
 private:
     const ShownMesh& mesh_;
