@@ -2,6 +2,9 @@
 // corner order and the light come as the arrays are made.
 #include "tools/sngtool/convert/convertSteps.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "tools/sngtool/convert/bakeShading.h"
 #include "tools/sngtool/convert/fitToView.h"
 #include "tools/sngtool/convert/importScene.h"
@@ -25,6 +28,13 @@ void keepUsedVertices(IndexedMesh& mesh)
         for (size_t c = begin; c < end; ++c)
             __atomic_store_n(&used[mesh.corners[c]], uint8_t(1), __ATOMIC_RELAXED);
     });
+    std::atomic<bool> anyUnused{false};
+    parallelFor(vertices, 1 << 16, [&](size_t begin, size_t end) {
+        if (std::find(used.begin() + begin, used.begin() + end, uint8_t(0)) != used.begin() + end)
+            anyUnused = true;
+    });
+    if (!anyUnused)
+        return;
     size_t kept = 0;
     std::vector<uint32_t> renumbered(vertices);
     for (size_t v = 0; v < vertices; ++v) {

@@ -404,6 +404,21 @@ void dropNonFinite(IndexedMesh& mesh)
     std::vector<uint32_t>& corners = mesh.corners;
     const size_t count = corners.size() / 3;
     auto finite = [](const Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+    // Most models have no such vertex: then the vertices, read in order
+    // from all cores, say so without a look at any triangle.
+    std::atomic<bool> anyNonFinite{false};
+    parallelFor(mesh.positions.size(), size_t(1) << 16, [&](size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v) {
+            if (!finite(mesh.positions[v])) {
+                anyNonFinite = true;
+                return;
+            }
+        }
+    });
+    if (!anyNonFinite) {
+        mesh.droppedNonFinite = 0;
+        return;
+    }
     size_t kept = 0;
     for (size_t f = 0; f < count; ++f) {
         const uint32_t* c = &corners[f * 3];
