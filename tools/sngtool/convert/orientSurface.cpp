@@ -202,6 +202,8 @@ std::vector<uint8_t> insideOtherPatches(const Triangles& triangles, const Patche
 std::vector<uint8_t> unseenClosedShowCounterClockwise(const Triangles& triangles, const Patches& patches,
                                                       const std::vector<uint32_t>& tested)
 {
+    if (tested.empty())
+        return {};  // spares two passes over the triangles
     std::vector<uint8_t> slot(patches.first.size(), kUntested);
     for (size_t s = 0; s < tested.size(); ++s)
         slot[tested[s]] = uint8_t(s);
