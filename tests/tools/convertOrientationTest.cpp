@@ -7,8 +7,9 @@
 // the start camera as the viewer draws it. Catches: an inside-out model
 // shown from inside, flipped triangles left as holes, a part left inside
 // out, small parts lost in the coarse views of a big model, a sheet that
-// vanishes from behind, a cavity turned outward, normals (and so the baked
-// light) for the hidden side.
+// vanishes from behind, a cavity turned outward, a solid inside a cavity
+// taken for another cavity, normals (and so the baked light) for the hidden
+// side.
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -149,9 +150,11 @@ Model sheet()
 // Where a case's parts are: closed shells told apart by x, each with the
 // sign its volume should have once the outside (or for a cavity, the
 // inside) is what the viewer draws.
+constexpr double kFar = 1e9;
+
 struct Shell {
-    double minX, maxX;      // centroids of its triangles lie in between
-    double minRadius;       // and at least this far from the centre (tells a cavity from its box)
+    double minX, maxX;            // centroids of its triangles lie in between
+    double minRadius, maxRadius;  // and this far from the centre (tells nested boxes apart)
     glm::dvec3 centre;
     bool cavity;
 };
@@ -215,6 +218,16 @@ Model boxWithCavity()
     return m;
 }
 
+// The box with its cavity, and inside the cavity a solid box wound inside
+// out: two closed parts that no view sees, one inside the other. The solid
+// is inside two other shells, so it shows its outside.
+Model solidInACavity()
+{
+    Model m = boxWithCavity();
+    m.add(box({0, 0, 0}, 0.2), true);
+    return m;
+}
+
 // A dense sphere, a third of it flipped, with a row of small spheres inside
 // out beside it: enough triangles for the coarsest views, in which each
 // small one is a few pixels across, and more closed parts than the votes'
@@ -235,18 +248,24 @@ Model smallShellsBesideADenseOne()
 
 std::vector<Shell> denseAndSmallShells()
 {
-    std::vector<Shell> shells{{-3, 0, 0, {-1.5, 0, 0}, false}};
+    std::vector<Shell> shells{{-3, 0, 0, kFar, {-1.5, 0, 0}, false}};
     for (int i = 0; i < kSmallShells; ++i)
-        shells.push_back({smallShellCentre(i).x - 0.12, smallShellCentre(i).x + 0.12, 0, smallShellCentre(i), false});
+        shells.push_back({smallShellCentre(i).x - 0.12, smallShellCentre(i).x + 0.12, 0, kFar, smallShellCentre(i), false});
     return shells;
 }
 
 const OrientationCase kCases[] = {
-    {"ClosedInsideOut", insideOutSphere, {{-2, 2, 0, {0, 0, 0}, false}}, false},
-    {"ThirdFlipped", thirdFlipped, {{-2, 2, 0, {0, 0, 0}, false}}, false},
-    {"TwoShellsOneInsideOut", twoShells, {{-3, 0, 0, {-1.5, 0, 0}, false}, {0, 3, 0, {1.5, 0, 0}, false}}, false},
+    {"ClosedInsideOut", insideOutSphere, {{-2, 2, 0, kFar, {0, 0, 0}, false}}, false},
+    {"ThirdFlipped", thirdFlipped, {{-2, 2, 0, kFar, {0, 0, 0}, false}}, false},
+    {"TwoShellsOneInsideOut", twoShells, {{-3, 0, 0, kFar, {-1.5, 0, 0}, false}, {0, 3, 0, kFar, {1.5, 0, 0}, false}},
+     false},
     {"OpenSheet", openSheet, {}, true},
-    {"BoxWithCavity", boxWithCavity, {{-2, 2, 0.9, {0, 0, 0}, false}, {-2, 2, 0, {0, 0, 0}, true}}, false},
+    // The boxes' triangles lie 1.25 times their half side from the centre.
+    {"BoxWithCavity", boxWithCavity, {{-2, 2, 0.9, kFar, {0, 0, 0}, false}, {-2, 2, 0, 0.9, {0, 0, 0}, true}}, false},
+    {"SolidInACavity",
+     solidInACavity,
+     {{-2, 2, 0.9, kFar, {0, 0, 0}, false}, {-2, 2, 0.4, 0.9, {0, 0, 0}, true}, {-2, 2, 0, 0.4, {0, 0, 0}, false}},
+     false},
     {"SmallShellsBesideADenseOne", smallShellsBesideADenseOne, denseAndSmallShells(), false},
 };
 
@@ -264,13 +283,10 @@ glm::dvec3 centroid(const MeshArrays& mesh, int t)
     return (at(mesh, t * 3) + at(mesh, t * 3 + 1) + at(mesh, t * 3 + 2)) / 3.0;
 }
 
-bool inShell(const Shell& shell, const glm::dvec3& c, bool cavityCase)
+bool inShell(const Shell& shell, const glm::dvec3& c)
 {
     const double radius = glm::length(c - shell.centre);
-    if (c.x < shell.minX || c.x > shell.maxX || radius < shell.minRadius)
-        return false;
-    // In the cavity case the inner box's triangles lie within 0.9 of the centre.
-    return !cavityCase || shell.cavity == (radius < 0.9);
+    return c.x >= shell.minX && c.x <= shell.maxX && radius >= shell.minRadius && radius < shell.maxRadius;
 }
 
 class ConvertOrientation : public ::testing::TestWithParam<OrientationCase> {
@@ -345,12 +361,11 @@ TEST_P(ConvertOrientation, EveryTriangleShowsTheSideSeenFromOutside)
     // Drawn clockwise from outside, a solid's signed volume comes out
     // negative; a cavity, drawn from inside, positive. Against the unsigned
     // sum of its pieces, so that a small shell counts as much as a big one.
-    const bool cavityCase = c.shells.size() == 2 && c.shells[1].cavity;
     for (const Shell& shell : c.shells) {
         double volume = 0, unsignedVolume = 0;
         int count = 0;
         for (int t = 0; t < triangles; ++t) {
-            if (!inShell(shell, centroid(mesh, t), cavityCase))
+            if (!inShell(shell, centroid(mesh, t)))
                 continue;
             ++count;
             const double piece = glm::dot(at(mesh, t * 3) - shell.centre,

@@ -10,7 +10,10 @@
 namespace {
 
 constexpr uint32_t kEmpty = UINT32_MAX;
-constexpr size_t kChunk = 1 << 16;
+// Small enough that a model of a few ten thousand points, whose points and
+// triangles each make only one or two chunks of a larger size, keeps every
+// thread busy to the end.
+constexpr size_t kChunk = 1 << 12;
 
 // A position's bits, +0.0 and -0.0 made the same point.
 void pointBits(const Vector3& p, uint32_t bits[3])

@@ -4,6 +4,7 @@
 #include "tools/sngtool/convert/orientSurface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "tools/sngtool/convert/parallelFor.h"
@@ -13,6 +14,11 @@ namespace {
 // Closed patches no view saw get a ray cast each to tell a cavity from a
 // solid inside another; past this many they count as solids.
 constexpr size_t kMaxNestingTests = 16;
+constexpr uint8_t kUntested = 0xff;  // a patch's slot when it gets no nesting test
+static_assert(kMaxNestingTests < kUntested, "a tested patch's slot must fit");
+
+// Triangles a thread takes at a time in the nesting tests' ray casts.
+constexpr size_t kRayChunk = 1 << 14;
 
 struct Patches {
     std::vector<uint32_t> of;       // per triangle: its patch
@@ -98,61 +104,115 @@ Patches findPatches(const MeshTopology& topology, size_t triangles)
     return patches;
 }
 
-// Whether a ray from `origin` along a fixed, slanted direction crosses the
-// triangles outside `patch` an odd number of times.
-bool insideOtherPatches(const Triangles& triangles, const Patches& patches, uint32_t patch, const double origin[3])
+// The closed patches no view saw that get a nesting test: the first
+// kMaxNestingTests of them, in patch order.
+std::vector<uint32_t> unseenClosedPatches(const Patches& patches, const std::vector<uint64_t>& seen)
 {
-    const double dir[3] = {0.5773502691896258, 0.5774502691896258, 0.5772502691896258};
-    size_t crossings = 0;
-    for (size_t t = 0; t < patches.of.size(); ++t) {
-        if (patches.of[t] == patch)
-            continue;
-        const Vector3 p[3] = {triangles.at(t, 0), triangles.at(t, 1), triangles.at(t, 2)};
-        const double a[3] = {p[0].x, p[0].y, p[0].z};
-        const double e1[3] = {p[1].x - a[0], p[1].y - a[1], p[1].z - a[2]};
-        const double e2[3] = {p[2].x - a[0], p[2].y - a[1], p[2].z - a[2]};
-        const double h[3] = {dir[1] * e2[2] - dir[2] * e2[1], dir[2] * e2[0] - dir[0] * e2[2], dir[0] * e2[1] - dir[1] * e2[0]};
-        const double det = e1[0] * h[0] + e1[1] * h[1] + e1[2] * h[2];
-        if (det == 0)
-            continue;
-        const double s[3] = {origin[0] - a[0], origin[1] - a[1], origin[2] - a[2]};
-        const double u = (s[0] * h[0] + s[1] * h[1] + s[2] * h[2]) / det;
-        if (u < 0 || u > 1)
-            continue;
-        const double q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
-        const double v = (dir[0] * q[0] + dir[1] * q[1] + dir[2] * q[2]) / det;
-        if (v < 0 || u + v > 1)
-            continue;
-        if ((e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det > 0)
-            ++crossings;
+    std::vector<uint32_t> tested;
+    for (size_t patch = 0; patch < patches.first.size() && tested.size() < kMaxNestingTests; ++patch) {
+        if (patches.closed[patch] && seen[patch] == 0)
+            tested.push_back(uint32_t(patch));
     }
-    return crossings % 2 == 1;
+    return tested;
 }
 
-// For a closed patch no view saw: whether its counter-clockwise sides (as
-// its first triangle winds) should be the visible ones. A cavity shows its
-// inside, a solid its outside.
-bool unseenClosedShowsCounterClockwise(const Triangles& triangles, const Patches& patches, uint32_t patch)
+// Each tested patch's signed volume, as its first triangle winds, from its
+// triangles in ascending order.
+std::vector<double> signedVolumes(const Triangles& triangles, const Patches& patches, const std::vector<uint32_t>& tested,
+                                  const std::vector<uint8_t>& slot)
 {
-    const uint32_t seed = patches.first[patch];
-    const Vector3 o = triangles.at(seed, 0);
-    double volume = 0;
+    std::vector<double> volume(tested.size(), 0);
     for (size_t t = 0; t < patches.of.size(); ++t) {
-        if (patches.of[t] != patch)
+        const uint8_t s = slot[patches.of[t]];
+        if (s == kUntested)
             continue;
+        const Vector3 o = triangles.at(patches.first[tested[s]], 0);
         const Vector3 p[3] = {triangles.at(t, 0), triangles.at(t, 1), triangles.at(t, 2)};
         const double a[3] = {double(p[0].x) - o.x, double(p[0].y) - o.y, double(p[0].z) - o.z};
         const double b[3] = {double(p[1].x) - o.x, double(p[1].y) - o.y, double(p[1].z) - o.z};
         const double c[3] = {double(p[2].x) - o.x, double(p[2].y) - o.y, double(p[2].z) - o.z};
         const double det = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
                            a[2] * (b[0] * c[1] - b[1] * c[0]);
-        volume += patches.reversed[t] ? -det : det;
+        volume[s] += patches.reversed[t] ? -det : det;
     }
-    const Vector3 p[3] = {triangles.at(seed, 0), triangles.at(seed, 1), triangles.at(seed, 2)};
-    const double centre[3] = {(double(p[0].x) + p[1].x + p[2].x) / 3, (double(p[0].y) + p[1].y + p[2].y) / 3,
-                              (double(p[0].z) + p[1].z + p[2].z) / 3};
-    const bool cavity = insideOtherPatches(triangles, patches, patch, centre);
-    return cavity ? volume < 0 : volume >= 0;
+    return volume;
+}
+
+// For each tested patch: whether a ray from the centre of its first triangle
+// along a fixed, slanted direction crosses the triangles outside it an odd
+// number of times. One pass over the triangles serves every ray.
+std::vector<uint8_t> insideOtherPatches(const Triangles& triangles, const Patches& patches,
+                                        const std::vector<uint32_t>& tested)
+{
+    const size_t rays = tested.size();
+    std::vector<std::array<double, 3>> origins(rays);
+    for (size_t r = 0; r < rays; ++r) {
+        const uint32_t seed = patches.first[tested[r]];
+        const Vector3 p[3] = {triangles.at(seed, 0), triangles.at(seed, 1), triangles.at(seed, 2)};
+        origins[r] = {(double(p[0].x) + p[1].x + p[2].x) / 3, (double(p[0].y) + p[1].y + p[2].y) / 3,
+                      (double(p[0].z) + p[1].z + p[2].z) / 3};
+    }
+    const double dir[3] = {0.5773502691896258, 0.5774502691896258, 0.5772502691896258};
+    const size_t count = patches.of.size();
+    const size_t chunks = (count + kRayChunk - 1) / kRayChunk;
+    std::vector<uint32_t> crossings(chunks * rays, 0);  // per chunk, per ray
+    parallelFor(count, kRayChunk, [&](size_t begin, size_t end) {
+        uint32_t* chunkCrossings = &crossings[begin / kRayChunk * rays];
+        for (size_t t = begin; t < end; ++t) {
+            const Vector3 p[3] = {triangles.at(t, 0), triangles.at(t, 1), triangles.at(t, 2)};
+            const double a[3] = {p[0].x, p[0].y, p[0].z};
+            const double e1[3] = {p[1].x - a[0], p[1].y - a[1], p[1].z - a[2]};
+            const double e2[3] = {p[2].x - a[0], p[2].y - a[1], p[2].z - a[2]};
+            const double h[3] = {dir[1] * e2[2] - dir[2] * e2[1], dir[2] * e2[0] - dir[0] * e2[2],
+                                 dir[0] * e2[1] - dir[1] * e2[0]};
+            const double det = e1[0] * h[0] + e1[1] * h[1] + e1[2] * h[2];
+            if (det == 0)
+                continue;
+            for (size_t r = 0; r < rays; ++r) {
+                if (patches.of[t] == tested[r])
+                    continue;
+                const double* origin = origins[r].data();
+                const double s[3] = {origin[0] - a[0], origin[1] - a[1], origin[2] - a[2]};
+                const double u = (s[0] * h[0] + s[1] * h[1] + s[2] * h[2]) / det;
+                if (u < 0 || u > 1)
+                    continue;
+                const double q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2],
+                                     s[0] * e1[1] - s[1] * e1[0]};
+                const double v = (dir[0] * q[0] + dir[1] * q[1] + dir[2] * q[2]) / det;
+                if (v < 0 || u + v > 1)
+                    continue;
+                if ((e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det > 0)
+                    ++chunkCrossings[r];
+            }
+        }
+    });
+    std::vector<uint8_t> inside(rays);
+    for (size_t r = 0; r < rays; ++r) {
+        size_t total = 0;
+        for (size_t c = 0; c < chunks; ++c)
+            total += crossings[c * rays + r];
+        inside[r] = total % 2 == 1;
+    }
+    return inside;
+}
+
+// For the closed patches no view saw, as unseenClosedPatches picks them:
+// whether each one's counter-clockwise sides (as its first triangle winds)
+// should be the visible ones. A cavity shows its inside, a solid its outside.
+std::vector<uint8_t> unseenClosedShowCounterClockwise(const Triangles& triangles, const Patches& patches,
+                                                      const std::vector<uint32_t>& tested)
+{
+    if (tested.empty())
+        return {};  // spares two passes over the triangles
+    std::vector<uint8_t> slot(patches.first.size(), kUntested);
+    for (size_t s = 0; s < tested.size(); ++s)
+        slot[tested[s]] = uint8_t(s);
+    const std::vector<double> volume = signedVolumes(triangles, patches, tested, slot);
+    const std::vector<uint8_t> cavity = insideOtherPatches(triangles, patches, tested);
+    std::vector<uint8_t> counterClockwise(tested.size());
+    for (size_t s = 0; s < tested.size(); ++s)
+        counterClockwise[s] = cavity[s] ? volume[s] < 0 : volume[s] >= 0;
+    return counterClockwise;
 }
 
 void countShownPixels(const SideVotes& votes, Orientation& orientation)
@@ -187,18 +247,22 @@ Orientation orientByVisibility(const Triangles& model, const MeshTopology& topol
         ++(reversed ? opposed : with)[patch];
     }
 
+    std::vector<uint64_t> seen(count);
+    for (size_t patch = 0; patch < count; ++patch)
+        seen[patch] = along[patch] + against[patch];
+    const std::vector<uint32_t> tested = unseenClosedPatches(patches, seen);
+    const std::vector<uint8_t> testedSides = unseenClosedShowCounterClockwise(model, patches, tested);
+
     std::vector<uint8_t> patchSides(count);
-    size_t nestingTests = 0;
+    size_t nextTested = 0;
     for (size_t patch = 0; patch < count; ++patch) {
-        const uint64_t seen = along[patch] + against[patch];
-        const bool thin = seen > 0 && double(std::min(along[patch], against[patch])) >= kThinShare * seen;
+        const bool thin = seen[patch] > 0 && double(std::min(along[patch], against[patch])) >= kThinShare * seen[patch];
         bool counterClockwise;
         if (along[patch] != against[patch] && !thin)
             counterClockwise = along[patch] > against[patch];
-        else if (patches.closed[patch] && seen == 0 && nestingTests < kMaxNestingTests) {
-            ++nestingTests;
-            counterClockwise = unseenClosedShowsCounterClockwise(model, patches, uint32_t(patch));
-        } else
+        else if (nextTested < tested.size() && tested[nextTested] == patch)
+            counterClockwise = testedSides[nextTested++];
+        else
             counterClockwise = with[patch] >= opposed[patch];  // either side will do: the file's own, mostly
         patchSides[patch] = (counterClockwise ? kShowCounterClockwise : 0) | (thin && doubleThin ? kShowBothSides : 0);
     }
