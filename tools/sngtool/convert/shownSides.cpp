@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr size_t kChunk = 1 << 14;
+constexpr size_t kChunk = 1 << 12;  // points or triangles: small models still reach every thread
 
 struct Direction {
     double x, y, z;
