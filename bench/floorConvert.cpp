@@ -242,7 +242,7 @@ MeshTopology weld(const Records& records)
     for (size_t t = 0; t < corners / 3; ++t) {
         if (!collapsed(topology, t))
             for (int k = 0; k < 3; ++k)
-                topology.ring[fill[topology.vertexOf[t * 3 + k]]++] = uint32_t(t);
+                topology.ring[fill[topology.vertexOf[t * 3 + k]]++] = uint32_t(t * 3 + k);
     }
     return topology;
 }

@@ -147,7 +147,8 @@ MeshTopology buildTopology(const Triangles& model)
             if (collapsed(topology, t))
                 continue;
             for (int k = 0; k < 3; ++k)
-                topology.ring[__atomic_fetch_add(&fill[topology.vertexOf[t * 3 + k]], 1u, __ATOMIC_RELAXED)] = uint32_t(t);
+                topology.ring[__atomic_fetch_add(&fill[topology.vertexOf[t * 3 + k]], 1u, __ATOMIC_RELAXED)] =
+                    uint32_t(t * 3 + k);
         }
     });
     // Threads filled each ring in the order they came; ascending is the same every time.
@@ -172,10 +173,10 @@ std::vector<uint32_t> edgeNeighbours(const MeshTopology& topology)
             after.resize(count);
             before.resize(count);
             for (uint32_t i = 0; i < count; ++i) {
-                const uint32_t* v = &topology.vertexOf[size_t(ring[i]) * 3];
-                const int k = v[0] == point ? 0 : v[1] == point ? 1 : 2;
-                after[i] = v[(k + 1) % 3];
-                before[i] = v[(k + 2) % 3];
+                const uint32_t* v = &topology.vertexOf[ring[i] / 3 * 3];
+                const uint32_t k = ring[i] % 3;
+                after[i] = v[k == 2 ? 0 : k + 1];
+                before[i] = v[k == 0 ? 2 : k - 1];
             }
             for (uint32_t i = 0; i < count; ++i) {
                 const uint32_t to = after[i];
@@ -187,11 +188,9 @@ std::vector<uint32_t> edgeNeighbours(const MeshTopology& topology)
                         found = kNoNeighbour;  // three or more triangles at one edge
                         break;
                     }
-                    found = ring[j] | (after[j] == to ? kSameDirectionBit : 0);
+                    found = ring[j] / 3 | (after[j] == to ? kSameDirectionBit : 0);
                 }
-                const uint32_t* v = &topology.vertexOf[size_t(ring[i]) * 3];
-                const int edge = v[0] == point ? 0 : v[1] == point ? 1 : 2;
-                neighbours[size_t(ring[i]) * 3 + edge] = found;
+                neighbours[ring[i]] = found;  // the edge that starts at this corner
             }
         }
     });

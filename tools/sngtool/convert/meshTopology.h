@@ -12,8 +12,10 @@
 struct MeshTopology {
     std::vector<uint32_t> vertexOf;   // per corner: its point, numbered in order of its first vertex
     uint32_t vertexCount = 0;
-    std::vector<uint32_t> ringStart;  // per point and one more: where its triangles start in `ring`
-    std::vector<uint32_t> ring;       // the triangles at each point, ascending; degenerate ones left out
+    std::vector<uint32_t> ringStart;  // per point and one more: where its corners start in `ring`
+    // The corners at each point (triangle * 3 + corner), ascending, so their
+    // triangles are too; those of collapsed triangles left out.
+    std::vector<uint32_t> ring;
 };
 
 // Vertices at bit-identical positions (+0 and -0 alike, NaNs by their bits)

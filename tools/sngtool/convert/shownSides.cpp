@@ -233,15 +233,11 @@ std::vector<Vector3> cornerNormals(const Triangles& triangles, const std::vector
             const uint32_t count = last - first;
             faces.resize(count);
             for (uint32_t i = first; i < last; ++i)
-                faces[i - first] = faceNormal(topology.ring[i]);
+                faces[i - first] = faceNormal(topology.ring[i] / 3);
             const auto ringFace = [&](uint32_t i) { return faces[i - first]; };
             bool started = false;  // ringNormals has this point's ring
             for (uint32_t i = 0; i < count; ++i) {
-                const size_t t = topology.ring[first + i];
-                int k = 0;
-                while (topology.vertexOf[t * 3 + k] != point)
-                    ++k;
-                orient(t * 3 + k, faces[i], [&] {
+                orient(topology.ring[first + i], faces[i], [&] {
                     if (crease.none || count > RingNormals::kMostFaces)
                         return smoothNormal(topology, ringFace, faces[i], uint32_t(point), crease);
                     if (!started)
@@ -253,7 +249,7 @@ std::vector<Vector3> cornerNormals(const Triangles& triangles, const std::vector
         }
     });
     // Triangles with two corners at one point are in no ring.
-    const auto anyRingFace = [&](uint32_t i) { return faceNormal(topology.ring[i]); };
+    const auto anyRingFace = [&](uint32_t i) { return faceNormal(topology.ring[i] / 3); };
     parallelFor(sides.size(), kChunk, [&](size_t begin, size_t end) {
         for (size_t t = begin; t < end; ++t) {
             if (!collapsed(topology, t))
@@ -281,6 +277,6 @@ SmoothNormals::SmoothNormals(const std::vector<Vector3>& positions, const MeshTo
 Vector3 SmoothNormals::at(size_t triangle, int corner) const
 {
     const auto faceNormal = [this](size_t t) { return Direction{faces_[t * 3], faces_[t * 3 + 1], faces_[t * 3 + 2]}; };
-    const auto ringFace = [&](uint32_t i) { return faceNormal(topology_.ring[i]); };
+    const auto ringFace = [&](uint32_t i) { return faceNormal(topology_.ring[i] / 3); };
     return smoothNormal(topology_, ringFace, faceNormal(triangle), topology_.vertexOf[triangle * 3 + corner], crease_);
 }
