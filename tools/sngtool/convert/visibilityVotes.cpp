@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kPairsPerBatch = 8;
-constexpr size_t kTriangleChunk = 1 << 14;
+constexpr size_t kTriangleChunk = 1 << 12;
 constexpr size_t kBlock = 512;  // triangles tested together, in arrays the compiler vectorises
 constexpr uint64_t kNothing = std::numeric_limits<uint64_t>::max();
 constexpr uint32_t kClockwiseBit = 1u << 31;
