@@ -1,6 +1,7 @@
 // Binary files a piece at a time, ascii ones token by token as assimp's STL
-// reader goes; corners at bit-identical positions become one record as
-// they come, through a hash table that grows with them.
+// reader goes. Corners at bit-identical positions become one record: a
+// binary file's once all are read, welded from all cores; an ascii file's
+// as they come, through a hash table that grows with them.
 #include "tools/sngtool/convert/readStl.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "tools/sngtool/convert/assimpFloat.h"
 #include "tools/sngtool/convert/importScene.h"
 #include "tools/sngtool/convert/modelBytes.h"
+#include "tools/sngtool/convert/sizeForFilling.h"
+#include "tools/sngtool/convert/weldPositions.h"
 
 namespace {
 
@@ -44,6 +47,13 @@ bool hasEncodingMark(const unsigned char* b)
            (b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF);
 }
 
+// A corner's position as the identity node transform leaves it: no
+// negative zeros.
+Vector3 withoutNegativeZeros(const Vector3& p)
+{
+    return {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
+}
+
 // Corners at bit-identical positions made one record.
 class Welder {
 public:
@@ -51,8 +61,7 @@ public:
 
     uint32_t add(const Vector3& position)
     {
-        // As the identity node transform leaves it: no negative zeros.
-        const Vector3 p{position.x + 0.0f, position.y + 0.0f, position.z + 0.0f};
+        const Vector3 p = withoutNegativeZeros(position);
         if (positions.size() * 2 >= slots_.size())
             grow();
         size_t i = slotOf(p);
@@ -100,9 +109,10 @@ private:
     std::vector<uint32_t> slots_;
 };
 
-// Facets of a binary file; false on one with a colour, which the importer
-// gives the whole mesh as vertex colours.
-bool addBinaryFacets(const char* facets, size_t count, Welder& welder, std::vector<uint32_t>& corners)
+// Facets of a binary file, their corners' positions into `soup`; false on
+// one with a colour, which the importer gives the whole mesh as vertex
+// colours.
+bool addBinaryFacets(const char* facets, size_t count, Vector3* soup)
 {
     for (size_t f = 0; f < count; ++f) {
         const char* facet = facets + f * kFacetBytes;
@@ -113,7 +123,7 @@ bool addBinaryFacets(const char* facets, size_t count, Welder& welder, std::vect
         for (int k = 0; k < 3; ++k) {
             Vector3 p;
             std::memcpy(&p, facet + 12 + 12 * k, sizeof(p));
-            corners.push_back(welder.add(p));
+            soup[f * 3 + k] = withoutNegativeZeros(p);
         }
     }
     return true;
@@ -127,17 +137,29 @@ bool namesColour(const char* header)
     return std::search(header, header + kHeaderBytes, kColour, kColour + 6) != header + kHeaderBytes;
 }
 
-bool finish(Welder& welder, std::vector<uint32_t> corners, IndexedMesh& out)
+bool finish(std::vector<Vector3> positions, std::vector<uint32_t> corners, IndexedMesh& out)
 {
     IndexedMesh mesh;
     mesh.uniformColor = kNeutralGrey;  // the importer's default material
-    mesh.positions = std::move(welder.positions);
+    mesh.positions = std::move(positions);
     mesh.corners = std::move(corners);
     dropNonFinite(mesh);
     if (!showsSomething(mesh))
         return false;
     out = std::move(mesh);
     return true;
+}
+
+// A binary file's corners' positions in file order made records, freed as
+// soon as they are.
+bool finishBinary(std::vector<Vector3>& soup, IndexedMesh& out)
+{
+    if (soup.size() >= UINT32_MAX)
+        return false;  // corners are numbered in 32 bits
+    std::vector<Vector3> positions;
+    std::vector<uint32_t> corners = weldCorners(soup, positions);
+    std::vector<Vector3>().swap(soup);
+    return finish(std::move(positions), std::move(corners), out);
 }
 
 // --- ascii files, over the file's bytes and the zero after them, as the
@@ -266,7 +288,7 @@ bool readAscii(const std::string& bytes, IndexedMesh& out)
     std::vector<uint32_t> corners;
     for (auto solid = solids.rbegin(); solid != solids.rend(); ++solid)
         corners.insert(corners.end(), solid->begin(), solid->end());
-    return finish(welder, std::move(corners), out);
+    return finish(std::move(welder.positions), std::move(corners), out);
 }
 
 // The count in a binary file's header, when the file holds that many
@@ -282,11 +304,9 @@ bool readBinary(const std::string& bytes, IndexedMesh& out)
     uint32_t facets = 0;
     if (!binaryCount(bytes.data(), bytes.size(), facets) || namesColour(bytes.data()))
         return false;
-    Welder welder(size_t(facets) * 3);
-    std::vector<uint32_t> corners;
-    corners.reserve(size_t(facets) * 3);
-    return addBinaryFacets(bytes.data() + kBinaryStart, facets, welder, corners) &&
-           finish(welder, std::move(corners), out);
+    std::vector<Vector3> soup;
+    sizeForFilling(soup, size_t(facets) * 3);
+    return addBinaryFacets(bytes.data() + kBinaryStart, facets, soup.data()) && finishBinary(soup, out);
 }
 
 }  // namespace
@@ -315,16 +335,16 @@ bool readStlMesh(platform::HandedFile& file, const std::string& path, IndexedMes
     uint32_t count = 0;
     if (!binaryCount(start, file.length(), count) || namesColour(start))
         return false;
-    Welder welder(size_t(count) * 3);
-    std::vector<uint32_t> corners;
-    corners.reserve(size_t(count) * 3);
+    std::vector<Vector3> soup;
+    sizeForFilling(soup, size_t(count) * 3);
     std::vector<char> piece(kFacetsAPiece * kFacetBytes);
     for (size_t done = 0; done < count;) {
         const size_t facets = std::min<size_t>(kFacetsAPiece, count - done);
         if (file.read(piece.data(), facets * kFacetBytes) != facets * kFacetBytes ||
-            !addBinaryFacets(piece.data(), facets, welder, corners))
+            !addBinaryFacets(piece.data(), facets, soup.data() + done * 3))
             return false;
         done += facets;
     }
-    return finish(welder, std::move(corners), out);
+    std::vector<char>().swap(piece);
+    return finishBinary(soup, out);
 }
