@@ -18,6 +18,10 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
+    // Sets aside room for `bytes`, so that a full disk or a limit on file
+    // sizes shows now, before anything is written. Where the system sets
+    // aside no room this way, nothing. Throws as write does.
+    void reserve(uint64_t bytes);
     // Appends `bytes` from `data`. Throws std::runtime_error "cannot write
     // PATH: REASON".
     void write(const void* data, size_t bytes);

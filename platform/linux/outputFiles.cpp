@@ -1,5 +1,5 @@
-// File writing for the tools on POSIX: open(2), write(2), rename(2),
-// unlink(2).
+// File writing for the tools on Linux: open(2), fallocate(2), write(2),
+// rename(2), unlink(2).
 #include "platform/outputFiles.h"
 
 #include <cerrno>
@@ -31,6 +31,19 @@ OutputFile::~OutputFile()
 {
     if (handle_ >= 0)
         ::close(int(handle_));
+}
+
+void OutputFile::reserve(uint64_t bytes)
+{
+    if (bytes == 0)
+        return;
+    int result;
+    do
+        result = ::fallocate(int(handle_), 0, 0, off_t(bytes));
+    while (result != 0 && errno == EINTR);
+    // A file system without it (some network and user-space ones) is written as it comes.
+    if (result != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+        cannotWrite(path_, errno);
 }
 
 void OutputFile::write(const void* data, size_t bytes)

@@ -35,6 +35,9 @@ OutputFile::~OutputFile()
         CloseHandle(HANDLE(handle_));
 }
 
+// A full disk shows at the write that finds it.
+void OutputFile::reserve(uint64_t) {}
+
 void OutputFile::write(const void* data, size_t bytes)
 {
     // WriteFile moves at most 4 GiB a call.

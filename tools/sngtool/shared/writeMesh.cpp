@@ -58,6 +58,11 @@ MeshWriter::MeshWriter(const std::string& folder, uint64_t vertices) : folder_(f
             part->file = std::make_unique<platform::OutputFile>(part->temporary);
             parts_.push_back(std::move(part));
         }
+        // The files are written side by side: each has its room first, in
+        // order, so a full disk or a size limit names the same file every
+        // time, and shows before the mesh crosses from the child.
+        for (const std::unique_ptr<Part>& part : parts_)
+            part->file->reserve(part->left);
     } catch (const std::runtime_error& failure) {
         removeTemporaries();
         throw ToolError(failure.what());
