@@ -77,7 +77,7 @@ Conversion convertImported(const std::string& input, ImportedScene scene, const 
     {
         // Orientation looks at the file's own coordinates: fitting may merge
         // points that the file keeps apart.
-        const MeshTopology topology = buildTopology(triangles);
+        const MeshTopology topology = buildTopology(triangles, model.distinctPositions);
         progress.update(0.74);
         {
             const SideVotes votes = voteVisibleSides(triangles);

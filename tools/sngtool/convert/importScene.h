@@ -31,6 +31,7 @@ struct IndexedMesh {
     std::vector<uint32_t> corners;
     size_t droppedNonFinite = 0;  // triangles with an infinite or NaN corner
     Color4 uniformColor{1, 1, 1, 1};
+    bool distinctPositions = false;  // no two vertices at one position, as buildTopology tells them apart
 };
 
 struct ImportedScene {

@@ -16,12 +16,15 @@ constexpr size_t kChunk = 1 << 12;
 
 }  // namespace
 
-MeshTopology buildTopology(const Triangles& model)
+MeshTopology buildTopology(const Triangles& model, bool distinctPositions)
 {
     MeshTopology topology;
     const size_t corners = model.corners.size();
     uint32_t points = 0;
-    {
+    if (distinctPositions) {
+        topology.vertexOf = model.corners;
+        points = uint32_t(model.positions.size());
+    } else {
         const std::vector<uint32_t> pointOf = weldVertices(model.positions, points);
         topology.vertexOf.resize(corners);
         parallelFor(corners, kChunk, [&](size_t begin, size_t end) {

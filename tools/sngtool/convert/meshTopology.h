@@ -20,8 +20,9 @@ struct MeshTopology {
 
 // Vertices at bit-identical positions (+0 and -0 alike, NaNs by their bits)
 // are one point: only the vertices are welded, and each corner takes its
-// vertex's point.
-MeshTopology buildTopology(const Triangles& triangles);
+// vertex's point. With `distinctPositions` (a reader welded them so already)
+// each vertex is its own point.
+MeshTopology buildTopology(const Triangles& triangles, bool distinctPositions = false);
 
 // A triangle with two corners at one point: it has no area and no edges.
 inline bool collapsed(const MeshTopology& topology, size_t triangle)

@@ -19,7 +19,7 @@ namespace {
 // The child sends the arrays in pieces of up to 8 MB, made as they go
 // (shownMesh.h); the parent writes them on in pieces of its own, smaller,
 // as it holds several at once.
-constexpr size_t kWrittenPieceBytes = size_t(2) << 20;
+constexpr size_t kWrittenPieceBytes = size_t(1) << 20;
 
 template <class Visit>
 void eachField(HandBack& handBack, Visit&& visit)
