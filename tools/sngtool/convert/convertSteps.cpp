@@ -41,8 +41,6 @@ void keepUsedVertices(IndexedMesh& mesh)
         renumbered[v] = uint32_t(kept);
         kept += used[v];
     }
-    if (kept == vertices)
-        return;
     const auto compact = [&](auto& values) {
         if (values.empty())
             return;

@@ -141,7 +141,7 @@ bool finish(std::vector<Vector3> positions, std::vector<uint32_t> corners, Index
 {
     IndexedMesh mesh;
     mesh.uniformColor = kNeutralGrey;  // the importer's default material
-    mesh.distinctPositions = true;      // welded as read
+    mesh.distinctPositions = true;      // welded by position, ascii or binary
     mesh.positions = std::move(positions);
     mesh.corners = std::move(corners);
     dropNonFinite(mesh);
