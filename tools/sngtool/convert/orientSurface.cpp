@@ -19,6 +19,8 @@ static_assert(kMaxNestingTests < kUntested, "a tested patch's slot must fit");
 
 // Triangles a thread takes at a time in the nesting tests' ray casts.
 constexpr size_t kRayChunk = 1 << 14;
+// Triangles a thread joins into patches at a time.
+constexpr size_t kJoinChunk = 1 << 16;
 
 struct Patches {
     std::vector<uint32_t> of;       // per triangle: its patch
@@ -27,79 +29,187 @@ struct Patches {
     std::vector<uint8_t> closed;    // per patch: every edge shared with exactly one other triangle
 };
 
-Patches findPatches(const MeshTopology& topology, size_t triangles)
-{
-    std::vector<uint32_t> neighbours = edgeNeighbours(topology);
+// Triangle numbers joined with each one's winding relative to its parent.
+// The lower root always becomes the parent, so each root is its tree's
+// lowest triangle and every parent is below its child.
+class WindingForest {
+public:
+    explicit WindingForest(size_t triangles) : parent_(triangles), against_(triangles, 0)
+    {
+        parallelFor(triangles, kJoinChunk, [&](size_t begin, size_t end) {
+            for (size_t t = begin; t < end; ++t)
+                parent_[t] = uint32_t(t);
+        });
+    }
 
-    // Union-find with each triangle's winding relative to its parent, in
-    // triangle order, which keeps the reads close together. The lower root
-    // always becomes the parent, so the same sets and windings come out
-    // every time.
-    std::vector<uint32_t> parent(triangles);
-    std::vector<uint8_t> against(triangles, 0);  // wound against the parent
-    for (size_t t = 0; t < triangles; ++t)
-        parent[t] = uint32_t(t);
-    auto find = [&](uint32_t x, uint8_t& winding) {
+    // Joins the trees of triangle t and of the neighbour `entry` names
+    // (from edgeNeighbours) unless they are one already: a loop, where a
+    // non-orientable patch keeps the windings it has.
+    void join(uint32_t t, uint32_t entry)
+    {
+        const uint32_t other = entry & ~kSameDirectionBit;
+        uint8_t wt, wo;
+        const uint32_t rt = find(t, wt), ro = find(other, wo);
+        if (rt == ro)
+            return;
+        const uint32_t low = std::min(rt, ro), high = std::max(rt, ro);
+        parent_[high] = low;
+        against_[high] = wt ^ wo ^ (entry & kSameDirectionBit ? 1 : 0);
+    }
+
+    // Starts the triangle as a tree of its own.
+    void reset(uint32_t t)
+    {
+        parent_[t] = t;
+        against_[t] = 0;
+    }
+
+    bool isRoot(size_t t) const { return parent_[t] == t; }
+    uint32_t parent(size_t t) const { return parent_[t]; }
+    uint8_t against(size_t t) const { return against_[t]; }
+
+private:
+    uint32_t find(uint32_t x, uint8_t& winding)
+    {
         uint32_t root = x;
         winding = 0;
-        while (parent[root] != root) {
-            winding ^= against[root];
-            root = parent[root];
+        while (parent_[root] != root) {
+            winding ^= against_[root];
+            root = parent_[root];
         }
         // Point the whole path at the root, each with its winding to it.
-        for (uint8_t w = winding; parent[x] != root && x != root;) {
-            const uint32_t next = parent[x];
-            const uint8_t nextWinding = w ^ against[x];
-            parent[x] = root;
-            against[x] = w;
+        for (uint8_t w = winding; parent_[x] != root && x != root;) {
+            const uint32_t next = parent_[x];
+            const uint8_t nextWinding = w ^ against_[x];
+            parent_[x] = root;
+            against_[x] = w;
             x = next;
             w = nextWinding;
         }
         return root;
-    };
-    std::vector<uint8_t> open(triangles, 0);  // an edge without exactly one neighbour
-    for (size_t t = 0; t < triangles; ++t) {
-        for (int e = 0; e < 3; ++e) {
-            const uint32_t entry = neighbours[t * 3 + e];
-            if (entry == kNoNeighbour) {
-                open[t] = 1;
-                continue;
-            }
-            const uint32_t other = entry & ~kSameDirectionBit;
-            if (other < t)
-                continue;  // joined from the other side already
-            uint8_t wt, wo;
-            const uint32_t rt = find(uint32_t(t), wt), ro = find(other, wo);
-            if (rt == ro)
-                continue;  // a loop: a non-orientable patch keeps the windings it has
-            const uint8_t relative = wt ^ wo ^ (entry & kSameDirectionBit ? 1 : 0);
-            const uint32_t low = std::min(rt, ro), high = std::max(rt, ro);
-            parent[high] = low;
-            against[high] = relative;
+    }
+
+    std::vector<uint32_t> parent_;
+    std::vector<uint8_t> against_;
+};
+
+// Each triangle's patch and winding relative to its patch's first triangle,
+// from the forest, in triangle order: a parent comes before its child.
+void numberPatches(const WindingForest& forest, Patches& patches)
+{
+    for (size_t t = 0; t < patches.of.size(); ++t) {
+        if (forest.isRoot(t)) {
+            patches.of[t] = uint32_t(patches.first.size());
+            patches.first.push_back(uint32_t(t));
+            patches.reversed[t] = 0;
+        } else {
+            const uint32_t parent = forest.parent(t);
+            patches.of[t] = patches.of[parent];
+            patches.reversed[t] = forest.against(t) ^ patches.reversed[parent];
         }
     }
-    std::vector<uint32_t>().swap(neighbours);
+}
 
-    // Patches numbered by their first triangle; windings made relative to it.
+// The patches whose windings contradict one of their shared edges: those
+// that cannot be oriented, a strip with a twist in it.
+std::vector<uint8_t> contradictedPatches(const Patches& patches, const std::vector<uint32_t>& neighbours)
+{
+    std::vector<uint8_t> contradicted(patches.first.size(), 0);
+    parallelFor(patches.of.size(), kJoinChunk, [&](size_t begin, size_t end) {
+        for (size_t t = begin; t < end; ++t) {
+            for (int e = 0; e < 3; ++e) {
+                const uint32_t entry = neighbours[t * 3 + e];
+                if (entry == kNoNeighbour)
+                    continue;
+                const uint32_t other = entry & ~kSameDirectionBit;
+                const uint8_t wound = entry & kSameDirectionBit ? 1 : 0;
+                if ((patches.reversed[t] ^ patches.reversed[other]) != wound)
+                    __atomic_store_n(&contradicted[patches.of[t]], uint8_t(1), __ATOMIC_RELAXED);
+            }
+        }
+    });
+    return contradicted;
+}
+
+// The triangles of the contradicted patches joined again, edge by edge in
+// triangle order, and their windings taken from that. Their patches stay
+// as they are: the same triangles join whatever the order.
+void rejoinInOrder(const std::vector<uint8_t>& contradicted, const std::vector<uint32_t>& neighbours,
+                   WindingForest& forest, Patches& patches)
+{
+    const size_t triangles = patches.of.size();
+    for (size_t t = 0; t < triangles; ++t) {
+        if (contradicted[patches.of[t]])
+            forest.reset(uint32_t(t));
+    }
+    for (size_t t = 0; t < triangles; ++t) {
+        if (!contradicted[patches.of[t]])
+            continue;
+        for (int e = 0; e < 3; ++e) {
+            const uint32_t entry = neighbours[t * 3 + e];
+            if (entry != kNoNeighbour && (entry & ~kSameDirectionBit) > t)
+                forest.join(uint32_t(t), entry);
+        }
+    }
+    for (size_t t = 0; t < triangles; ++t) {
+        if (contradicted[patches.of[t]] && !forest.isRoot(t))
+            patches.reversed[t] = forest.against(t) ^ patches.reversed[forest.parent(t)];
+    }
+}
+
+Patches findPatches(const MeshTopology& topology, size_t triangles)
+{
+    std::vector<uint32_t> neighbours = edgeNeighbours(topology);
+
+    // Edges joined in triangle order, so that a patch that cannot be
+    // oriented keeps the same windings every time. The edges within each
+    // chunk are joined first, from all cores, those between chunks after:
+    // an orientable patch's windings are the same whichever edges join it,
+    // and those that are not are joined again, in triangle order.
+    WindingForest forest(triangles);
+    std::vector<uint8_t> open(triangles, 0);  // an edge without exactly one neighbour
+    const size_t chunks = (triangles + kJoinChunk - 1) / kJoinChunk;
+    std::vector<std::vector<uint32_t>> crossing(chunks);  // per chunk: its edges (t * 3 + e) to later chunks
+    parallelFor(triangles, kJoinChunk, [&](size_t begin, size_t end) {
+        std::vector<uint32_t>& later = crossing[begin / kJoinChunk];
+        for (size_t t = begin; t < end; ++t) {
+            for (int e = 0; e < 3; ++e) {
+                const uint32_t entry = neighbours[t * 3 + e];
+                if (entry == kNoNeighbour) {
+                    open[t] = 1;
+                    continue;
+                }
+                const uint32_t other = entry & ~kSameDirectionBit;
+                if (other < t)
+                    continue;  // joined from the other side
+                if (other >= end)
+                    later.push_back(uint32_t(t * 3 + e));
+                else
+                    forest.join(uint32_t(t), entry);
+            }
+        }
+    });
+    for (const std::vector<uint32_t>& edges : crossing) {
+        for (const uint32_t edge : edges)
+            forest.join(edge / 3, neighbours[edge]);
+    }
+    std::vector<std::vector<uint32_t>>().swap(crossing);
+
     Patches patches;
     patches.of.resize(triangles);
     patches.reversed.resize(triangles);
-    std::vector<uint8_t> firstWinding;
+    numberPatches(forest, patches);
+
+    const std::vector<uint8_t> contradicted = contradictedPatches(patches, neighbours);
+    if (std::find(contradicted.begin(), contradicted.end(), uint8_t(1)) != contradicted.end())
+        rejoinInOrder(contradicted, neighbours, forest, patches);
+    std::vector<uint32_t>().swap(neighbours);
+
+    // A collapsed triangle has no neighbours, so it is open too.
+    patches.closed.assign(patches.first.size(), 1);
     for (size_t t = 0; t < triangles; ++t) {
-        uint8_t winding;
-        const uint32_t root = find(uint32_t(t), winding);
-        if (root == t) {
-            patches.of[t] = uint32_t(patches.first.size());
-            patches.first.push_back(uint32_t(t));
-            patches.closed.push_back(1);
-            firstWinding.push_back(winding);
-        } else {
-            patches.of[t] = patches.of[root];  // the root is the lowest triangle, numbered already
-        }
-        const uint32_t patch = patches.of[t];
-        patches.reversed[t] = winding ^ firstWinding[patch];
-        if (open[t] || collapsed(topology, t))
-            patches.closed[patch] = 0;
+        if (open[t])
+            patches.closed[patches.of[t]] = 0;
     }
     return patches;
 }
