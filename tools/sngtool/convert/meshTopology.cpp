@@ -13,6 +13,34 @@ namespace {
 // triangles each make only one or two chunks of a larger size, keeps every
 // thread busy to the end.
 constexpr size_t kChunk = 1 << 12;
+// Rings this long or shorter, most of them on a smooth surface, are
+// searched without a branch on the data.
+constexpr uint32_t kShortRing = 8;
+
+// The neighbour across the edge that starts at each corner of a short ring
+// (`after` and `before` its triangles' points after and before this one):
+// the others that have the edge's far end are a set of bits, and the
+// neighbour is there when that set has one member.
+void shortRingNeighbours(const uint32_t* ring, uint32_t count, const uint32_t* after, const uint32_t* before,
+                         uint32_t* neighbours)
+{
+    uint32_t a[kShortRing], b[kShortRing];
+    for (uint32_t i = 0; i < kShortRing; ++i) {
+        a[i] = i < count ? after[i] : UINT32_MAX;  // no point's number
+        b[i] = i < count ? before[i] : UINT32_MAX;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t same = 0, opposite = 0;  // running along the edge the same way, or the other
+        for (uint32_t j = 0; j < kShortRing; ++j) {
+            same |= uint32_t(a[j] == a[i]) << j;
+            opposite |= uint32_t(b[j] == a[i]) << j;
+        }
+        same &= ~(1u << i);
+        const uint32_t others = same | opposite;
+        const uint32_t j = uint32_t(__builtin_ctz(others | 1u << kShortRing));
+        neighbours[ring[i]] = __builtin_popcount(others) == 1 ? ring[j] / 3 | (same ? kSameDirectionBit : 0) : kNoNeighbour;
+    }
+}
 
 }  // namespace
 
@@ -84,6 +112,10 @@ std::vector<uint32_t> edgeNeighbours(const MeshTopology& topology)
                 const uint32_t k = ring[i] % 3;
                 after[i] = v[k == 2 ? 0 : k + 1];
                 before[i] = v[k == 0 ? 2 : k - 1];
+            }
+            if (count <= kShortRing) {
+                shortRingNeighbours(ring, count, after.data(), before.data(), neighbours.data());
+                continue;
             }
             for (uint32_t i = 0; i < count; ++i) {
                 const uint32_t to = after[i];
