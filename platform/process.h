@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,6 +117,16 @@ public:
         position_ += got;
         return got;
     }
+    // Reads up to `bytes` at `offset`, the position left as it is; threads
+    // may call it at once (those of a file that cannot read side by side
+    // take turns).
+    size_t readPiece(uint64_t offset, void* destination, size_t bytes)
+    {
+        if (readsSideBySide())
+            return readAt(offset, destination, bytes);
+        const std::lock_guard<std::mutex> turn(turns_);
+        return readAt(offset, destination, bytes);
+    }
     bool seek(uint64_t offset)  // false past the end
     {
         if (offset > length_)
@@ -130,7 +141,13 @@ public:
     const std::string& readError() const { return readError_; }
 
 protected:
-    void failedReading(std::string reason) { readError_ = std::move(reason); }
+    void failedReading(std::string reason)
+    {
+        const std::lock_guard<std::mutex> hold(errorLock_);
+        readError_ = std::move(reason);
+    }
+    // Whether readAt may run on several threads at once.
+    virtual bool readsSideBySide() const { return false; }
 
 private:
     // Reads up to `bytes` at `offset`; how many arrived, short only at the
@@ -140,6 +157,7 @@ private:
     uint64_t length_;
     uint64_t position_ = 0;
     std::string readError_;
+    std::mutex turns_, errorLock_;
 };
 
 // The child's end of its link to the parent. Every call fails by ending the

@@ -91,6 +91,7 @@ public:
     ~FileFromParent() override { ::close(descriptor_); }
 
 private:
+    bool readsSideBySide() const override { return true; }  // pread moves no shared position
     size_t readAt(uint64_t offset, void* destination, size_t bytes) override
     {
         size_t total = 0;

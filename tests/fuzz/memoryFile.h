@@ -12,6 +12,7 @@ public:
     MemoryFile(const uint8_t* data, size_t size) : HandedFile(size), data_(data) {}
 
 private:
+    bool readsSideBySide() const override { return true; }
     size_t readAt(uint64_t offset, void* destination, size_t bytes) override
     {
         if (offset >= length())

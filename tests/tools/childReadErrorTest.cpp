@@ -14,7 +14,10 @@
 #include "platform/process.h"
 #include "tools/sngtool/convert/handedFiles.h"
 #include "tools/sngtool/convert/importScene.h"
+#include "tools/sngtool/convert/parallelFor.h"
+#include "tools/sngtool/convert/readObj.h"
 #include "tools/sngtool/convert/readPly.h"
+#include "tools/sngtool/convert/readStl.h"
 #include "tools/sngtool/shared/toolError.h"
 
 namespace {
@@ -66,6 +69,21 @@ const std::string kPly = "ply\nformat ascii 1.0\nelement vertex 3\nproperty floa
                          "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
 const std::string kObj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
 
+// A binary STL of a strip of `facets` triangles, long enough that its
+// pieces are read side by side.
+std::string binaryStl(uint32_t facets)
+{
+    std::string bytes(80, ' ');
+    bytes.append(reinterpret_cast<const char*>(&facets), 4);
+    for (uint32_t f = 0; f < facets; ++f) {
+        const float values[12] = {0, 0, 1, float(f), 0, 0, float(f + 1), 0, 0, float(f), 1, 0};
+        bytes.append(reinterpret_cast<const char*>(values), sizeof(values));
+        bytes.append(2, '\0');
+    }
+    return bytes;
+}
+const std::string kStl = binaryStl(100000);
+
 class ChildReadError : public ::testing::TestWithParam<FailingModel> {};
 
 TEST_P(ChildReadError, EndsTheImportWithTheSystemsReason)
@@ -75,7 +93,9 @@ TEST_P(ChildReadError, EndsTheImportWithTheSystemsReason)
     // As the child does: our PLY reader first, then assimp.
     std::unique_ptr<platform::HandedFile> file = files.open(model.path);
     IndexedMesh mesh;
-    EXPECT_FALSE(readPlyMesh(*file, mesh));
+    setWorkerCount(4);
+    EXPECT_FALSE(readPlyMesh(*file, mesh) || readObjMesh(*file, model.path, mesh) || readStlMesh(*file, model.path, mesh));
+    setWorkerCount(1);
     ProgressBar progress("test", false);
     try {
         readScene(model.path, progress, std::make_unique<HandedFiles>(files));
@@ -89,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Models, ChildReadError,
                          ::testing::Values(FailingModel{"PlyInItsBody", "model.ply", kPly, kPly.size() - 10},
                                            FailingModel{"PlyInItsHeader", "model.ply", kPly, 20},
                                            FailingModel{"ObjPartWay", "model.obj", kObj, 12},
-                                           FailingModel{"ObjAtItsStart", "model.obj", kObj, 0}),
+                                           FailingModel{"ObjAtItsStart", "model.obj", kObj, 0},
+                                           FailingModel{"BinaryStlInALaterPiece", "model.stl", kStl, kStl.size() / 2}),
                          [](const ::testing::TestParamInfo<FailingModel>& info) { return info.param.label; });
 
 TEST(ChildRead, AFileThatReadsWholeConverts)

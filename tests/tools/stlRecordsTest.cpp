@@ -4,7 +4,8 @@
 // corners of an ascii file's solids last solid first, as the importer
 // walks its nodes. Checked against a one-thread weld on an ordered map, on
 // files of more corners than the reader welds at a time, whose repeats lie
-// both close together and far apart, read on one thread and on four.
+// both close together and far apart, read on one thread and on four, and
+// the binary one also through a handed file, a piece on each thread.
 // Catches: a corner welded only within its chunk, points numbered in the
 // order threads found them, -0 and +0 apart, NaNs of two payloads made one.
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fuzz/memoryFile.h"
 #include "tests/tools/modelWriters.h"
 #include "tools/sngtool/convert/parallelFor.h"
 #include "tools/sngtool/convert/readStl.h"
@@ -156,17 +158,24 @@ TEST(StlRecords, NumberEachPositionOnceInOrderOfItsFirstCorner)
         for (unsigned threads : {1u, 4u}) {
             SCOPED_TRACE(std::string(file.label) + " on " + std::to_string(threads) + " threads");
             setWorkerCount(threads);
-            IndexedMesh mesh;
-            const bool taken = readStlBytes(file.bytes, mesh);
+            std::vector<IndexedMesh> meshes(1);
+            bool taken = readStlBytes(file.bytes, meshes[0]);
+            if (file.solids.size() == 1) {
+                MemoryFile handed(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size());
+                meshes.emplace_back();
+                taken = readStlMesh(handed, "model.stl", meshes.back()) && taken;
+            }
             setWorkerCount(1);
             ASSERT_TRUE(taken);
-            std::vector<Bits> positions(mesh.positions.size());
-            std::memcpy(positions.data(), mesh.positions.data(), positions.size() * sizeof(Bits));
-            EXPECT_EQ(positions.size(), expected.positions.size());
-            EXPECT_TRUE(positions == expected.positions);
-            EXPECT_EQ(mesh.corners.size(), expected.corners.size());
-            EXPECT_TRUE(mesh.corners == expected.corners);
-            EXPECT_EQ(mesh.droppedNonFinite, expected.droppedNonFinite);
+            for (const IndexedMesh& mesh : meshes) {
+                std::vector<Bits> positions(mesh.positions.size());
+                std::memcpy(positions.data(), mesh.positions.data(), positions.size() * sizeof(Bits));
+                EXPECT_EQ(positions.size(), expected.positions.size());
+                EXPECT_TRUE(positions == expected.positions);
+                EXPECT_EQ(mesh.corners.size(), expected.corners.size());
+                EXPECT_TRUE(mesh.corners == expected.corners);
+                EXPECT_EQ(mesh.droppedNonFinite, expected.droppedNonFinite);
+            }
         }
     }
 }

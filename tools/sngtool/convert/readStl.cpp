@@ -1,17 +1,20 @@
-// Binary files a piece at a time, ascii ones token by token as assimp's STL
-// reader goes. Corners at bit-identical positions become one record: a
+// Binary files a piece at a time, pieces read and decoded side by side,
+// ascii ones token by token as assimp's STL reader goes. Corners at bit-identical positions become one record: a
 // binary file's once all are read, welded from all cores; an ascii file's
 // as they come, through a hash table that grows with them.
 #include "tools/sngtool/convert/readStl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "platform/process.h"
 #include "tools/sngtool/convert/assimpFloat.h"
 #include "tools/sngtool/convert/importScene.h"
 #include "tools/sngtool/convert/modelBytes.h"
+#include "tools/sngtool/convert/parallelFor.h"
 #include "tools/sngtool/convert/sizeForFilling.h"
 #include "tools/sngtool/convert/weldPositions.h"
 
@@ -21,8 +24,8 @@ constexpr size_t kHeaderBytes = 80, kFacetBytes = 50;
 constexpr size_t kBinaryStart = kHeaderBytes + 4;
 // The importer refuses smaller files.
 constexpr size_t kLeastFileBytes = 8;
-// A binary file is read this many facets at a time.
-constexpr size_t kFacetsAPiece = 1 << 16;
+// A binary file is read this many facets at a time, by each thread.
+constexpr size_t kFacetsAPiece = 1 << 14;
 // The importer refuses longer solid names.
 constexpr size_t kLongestName = 1024;
 constexpr uint32_t kEmpty = UINT32_MAX;
@@ -53,6 +56,31 @@ Vector3 withoutNegativeZeros(const Vector3& p)
 {
     return {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
 }
+
+// The buffers of the pieces being read at once, one for each thread
+// reading: made as threads first need them, each then kept for the next.
+class PieceBuffers {
+public:
+    std::vector<char> take()
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (free_.empty())
+            return std::vector<char>(kFacetsAPiece * kFacetBytes);
+        std::vector<char> buffer = std::move(free_.back());
+        free_.pop_back();
+        return buffer;
+    }
+
+    void give(std::vector<char> buffer)
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        free_.push_back(std::move(buffer));
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::vector<char>> free_;
+};
 
 // Corners at bit-identical positions made one record.
 class Welder {
@@ -332,20 +360,26 @@ bool readStlMesh(platform::HandedFile& file, const std::string& path, IndexedMes
         std::string bytes;
         return readWholeFile(file, bytes) && readStlBytes(bytes, out);
     }
-    // Binary: a piece at a time, so the file is never held whole.
+    // Binary: a piece at a time on each thread, so the file is never held
+    // whole.
     uint32_t count = 0;
     if (!binaryCount(start, file.length(), count) || namesColour(start))
         return false;
     std::vector<Vector3> soup;
     sizeForFilling(soup, size_t(count) * 3);
-    std::vector<char> piece(kFacetsAPiece * kFacetBytes);
-    for (size_t done = 0; done < count;) {
-        const size_t facets = std::min<size_t>(kFacetsAPiece, count - done);
-        if (file.read(piece.data(), facets * kFacetBytes) != facets * kFacetBytes ||
-            !addBinaryFacets(piece.data(), facets, soup.data() + done * 3))
-            return false;
-        done += facets;
+    std::atomic<bool> taken{true};
+    {
+        PieceBuffers buffers;
+        parallelFor(count, kFacetsAPiece, [&](size_t begin, size_t end) {
+            if (!taken.load(std::memory_order_relaxed))
+                return;
+            std::vector<char> piece = buffers.take();
+            const size_t bytes = (end - begin) * kFacetBytes;
+            if (file.readPiece(kBinaryStart + uint64_t(begin) * kFacetBytes, piece.data(), bytes) != bytes ||
+                !addBinaryFacets(piece.data(), end - begin, soup.data() + begin * 3))
+                taken = false;
+            buffers.give(std::move(piece));
+        });
     }
-    std::vector<char>().swap(piece);
-    return finishBinary(soup, out);
+    return taken && finishBinary(soup, out);
 }

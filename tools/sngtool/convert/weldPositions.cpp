@@ -172,6 +172,44 @@ std::vector<uint32_t> lowestByParts(const std::vector<Vector3>& positions)
     return lowest;
 }
 
+// Numbers the points in the order of their lowest positions, from the
+// lowest position at each (`lowest`, from lowestByParts), and puts each
+// point's position into `points`; returns each position's point.
+std::vector<uint32_t> numberLowest(const std::vector<uint32_t>& lowest, const std::vector<Vector3>& positions,
+                                   std::vector<Vector3>& points)
+{
+    const size_t count = lowest.size();
+    const size_t chunks = (count + kCornerChunk - 1) / kCornerChunk;
+    std::vector<uint32_t> pointsBefore(chunks + 1, 0);  // per chunk: the points whose lowest position is before it
+    parallelFor(count, kCornerChunk, [&](size_t begin, size_t end) {
+        uint32_t lowestHere = 0;
+        for (size_t i = begin; i < end; ++i)
+            lowestHere += lowest[i] == i;
+        pointsBefore[begin / kCornerChunk + 1] = lowestHere;
+    });
+    for (size_t chunk = 0; chunk < chunks; ++chunk)
+        pointsBefore[chunk + 1] += pointsBefore[chunk];
+    points.assign(pointsBefore[chunks], Vector3{});
+    std::vector<uint32_t> pointOf(count);
+    parallelFor(count, kCornerChunk, [&](size_t begin, size_t end) {
+        uint32_t next = pointsBefore[begin / kCornerChunk];
+        for (size_t i = begin; i < end; ++i) {
+            if (lowest[i] == i) {
+                points[next] = positions[i];
+                pointOf[i] = next++;
+            }
+        }
+    });
+    // Every lowest position is numbered now.
+    parallelFor(count, kCornerChunk, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            if (lowest[i] != i)
+                pointOf[i] = pointOf[lowest[i]];
+        }
+    });
+    return pointOf;
+}
+
 }  // namespace
 
 std::vector<uint32_t> weldVertices(const std::vector<Vector3>& positions, uint32_t& points)
@@ -226,16 +264,8 @@ std::vector<uint32_t> weldCorners(const std::vector<Vector3>& positions, std::ve
         }
     });
     // The lowest of the first corners at a point is the lowest corner at it.
-    std::vector<uint32_t> pointOfFirst = lowestByParts(firsts);
-    points.clear();
-    for (size_t f = 0; f < pointOfFirst.size(); ++f) {
-        if (pointOfFirst[f] == f) {
-            pointOfFirst[f] = uint32_t(points.size());
-            points.push_back(firsts[f]);
-        } else {
-            pointOfFirst[f] = pointOfFirst[pointOfFirst[f]];
-        }
-    }
+    const std::vector<uint32_t> lowest = lowestByParts(firsts);
+    const std::vector<uint32_t> pointOfFirst = numberLowest(lowest, firsts, points);
     std::vector<Vector3>().swap(firsts);
     parallelFor(corners, kCornerChunk, [&](size_t begin, size_t end) {
         for (size_t c = begin; c < end; ++c)
