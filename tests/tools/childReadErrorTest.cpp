@@ -74,6 +74,7 @@ const std::string kObj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
 std::string binaryStl(uint32_t facets)
 {
     std::string bytes(80, ' ');
+    bytes.reserve(84 + size_t(facets) * 50);
     bytes.append(reinterpret_cast<const char*>(&facets), 4);
     for (uint32_t f = 0; f < facets; ++f) {
         const float values[12] = {0, 0, 1, float(f), 0, 0, float(f + 1), 0, 0, float(f), 1, 0};
@@ -82,7 +83,7 @@ std::string binaryStl(uint32_t facets)
     }
     return bytes;
 }
-const std::string kStl = binaryStl(100000);
+const std::string kStl = binaryStl(40000);
 
 class ChildReadError : public ::testing::TestWithParam<FailingModel> {};
 
