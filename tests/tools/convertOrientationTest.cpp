@@ -229,16 +229,16 @@ Model solidInACavity()
 }
 
 // A dense sphere, a third of it flipped, with a row of small spheres inside
-// out beside it: enough triangles for the coarsest views, in which each
-// small one is a few pixels across, and more closed parts than the votes'
-// fallback for unseen ones takes.
+// out beside it: enough triangles for coarse views (180k) or the fewest
+// (540k), in which each small one is a few pixels across, and more closed
+// parts than the votes' fallback for unseen ones takes.
 constexpr int kSmallShells = 20;
 glm::dvec3 smallShellCentre(int i) { return {0.5 + 0.25 * i, 0, 0}; }
 
-Model smallShellsBesideADenseOne()
+Model smallShellsBesideADenseSphere(int rings)
 {
     Model m;
-    Model dense = sphere({-1.5, 0, 0}, 1, 300, 300);
+    Model dense = sphere({-1.5, 0, 0}, 1, rings, rings);
     flipAThird(dense);
     m.add(dense, false);
     for (int i = 0; i < kSmallShells; ++i)
@@ -266,7 +266,8 @@ const OrientationCase kCases[] = {
      solidInACavity,
      {{-2, 2, 0.9, kFar, {0, 0, 0}, false}, {-2, 2, 0.4, 0.9, {0, 0, 0}, true}, {-2, 2, 0, 0.4, {0, 0, 0}, false}},
      false},
-    {"SmallShellsBesideADenseOne", smallShellsBesideADenseOne, denseAndSmallShells(), false},
+    {"SmallShellsBesideADenseOne", [] { return smallShellsBesideADenseSphere(300); }, denseAndSmallShells(), false},
+    {"SmallShellsBesideADenserOne", [] { return smallShellsBesideADenseSphere(520); }, denseAndSmallShells(), false},
 };
 
 glm::dvec3 at(const MeshArrays& mesh, int i) { return {mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z}; }

@@ -58,7 +58,11 @@ int resolutionFor(size_t triangles)
 
 int viewPairsFor(size_t triangles)
 {
-    return (double(triangles) > kFinestViewsUpTo ? kFewestVisibilityViews : kMostVisibilityViews) / 2;
+    const double count = double(triangles);
+    return (count > kFewestViewsFrom  ? kFewestVisibilityViews
+            : count > kFinestViewsUpTo ? kFewerVisibilityViews
+                                       : kMostVisibilityViews) /
+           2;
 }
 
 // The views around the bounding sphere of `positions`, every one a corner

@@ -17,8 +17,11 @@
 constexpr int kMinVisibilityResolution = 128, kMaxVisibilityResolution = 256;
 constexpr double kFinestViewsUpTo = 1 << 15;
 // Views around the model, in opposite pairs: the most up to kFinestViewsUpTo
-// triangles, the fewest beyond, for the same reason.
-constexpr int kMostVisibilityViews = 64, kFewestVisibilityViews = 32;
+// triangles, fewer beyond, for the same reason, and the fewest above
+// kFewestViewsFrom, where the views are at their coarsest and a patch big
+// enough for a pixel gets many of them.
+constexpr int kMostVisibilityViews = 64, kFewerVisibilityViews = 32, kFewestVisibilityViews = 16;
+constexpr double kFewestViewsFrom = 1 << 19;
 
 struct SideVotes {
     // Two per triangle: pixels that showed its counter-clockwise side (the
