@@ -1,5 +1,5 @@
 // The neighbours across the edges of a model's triangles, against a search
-// of every triangle for each edge.
+// of every triangle for each edge, and the corners at each point.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/sngtool/convert/meshTopology.h"
+#include "tools/sngtool/convert/parallelFor.h"
 
 namespace {
 
@@ -84,5 +85,42 @@ TEST(EdgeNeighbours, AreWhatASearchOfEveryTriangleFinds)
         const std::string label = "random round " + std::to_string(round);
         model.label = label.c_str();
         expectSearchedNeighbours(model);
+    }
+}
+
+// The corners at each point, ascending and without those of collapsed
+// triangles, against a plain pass over the corners, on a model of many
+// points (the rings are built a range of points at a time) with corners in
+// no particular order.
+TEST(PointRings, HoldEachPointsCornersInOrder)
+{
+    std::mt19937 random(11);
+    const uint32_t points = 70000;
+    Model model{"random rings", {}, {}};
+    for (uint32_t p = 0; p < points; ++p)
+        model.positions.push_back({float(p), float(p % 7), 0});
+    std::uniform_int_distribution<uint32_t> point(0, points - 1);
+    for (int c = 0; c < 600000; ++c)
+        model.corners.push_back(c % 97 == 0 && c % 3 == 1 ? model.corners.back() : point(random));
+    for (const unsigned threads : {1u, 4u}) {
+        setWorkerCount(threads);
+        const MeshTopology topology = buildTopology(Triangles{model.positions, model.corners});
+        setWorkerCount(1);
+        std::vector<std::vector<uint32_t>> expected(topology.vertexCount);
+        for (size_t t = 0; t < model.corners.size() / 3; ++t) {
+            if (collapsed(topology, t))
+                continue;
+            for (int k = 0; k < 3; ++k)
+                expected[topology.vertexOf[t * 3 + k]].push_back(uint32_t(t * 3 + k));
+        }
+        ASSERT_EQ(topology.ringStart.size(), size_t(topology.vertexCount) + 1);
+        size_t wrong = 0;
+        for (uint32_t p = 0; p < topology.vertexCount; ++p) {
+            const std::vector<uint32_t> ring(topology.ring.begin() + topology.ringStart[p],
+                                             topology.ring.begin() + topology.ringStart[p + 1]);
+            wrong += ring != expected[p];
+        }
+        EXPECT_EQ(wrong, 0u) << threads << " threads";
+        EXPECT_EQ(topology.ring.size(), topology.ringStart.back());
     }
 }

@@ -1,10 +1,12 @@
 // Welding (weldPositions.cpp), then the triangles around each point,
-// counted and placed from all cores and sorted.
+// counted and placed from all cores in corner order, so each comes out
+// sorted.
 #include "tools/sngtool/convert/meshTopology.h"
 
 #include <algorithm>
 
 #include "tools/sngtool/convert/parallelFor.h"
+#include "tools/sngtool/convert/sizeForFilling.h"
 #include "tools/sngtool/convert/weldPositions.h"
 
 namespace {
@@ -13,6 +15,12 @@ namespace {
 // triangles each make only one or two chunks of a larger size, keeps every
 // thread busy to the end.
 constexpr size_t kChunk = 1 << 12;
+// The rings' buckets: at most this many, each of a power of two points,
+// at least 2^kLeastBucketBits; and the triangles a thread sorts into them
+// at a time.
+constexpr uint64_t kMostBuckets = 1024;
+constexpr int kLeastBucketBits = 10;
+constexpr size_t kRingChunk = 1 << 14;
 // Rings this long or shorter, most of them on a smooth surface, are
 // searched without a branch on the data.
 constexpr uint32_t kShortRing = 8;
@@ -42,6 +50,76 @@ void shortRingNeighbours(const uint32_t* ring, uint32_t count, const uint32_t* a
     }
 }
 
+// The corners at each point in ascending order, by a stable counting sort
+// without atomics: the corners go into buckets of consecutive points, chunk
+// by chunk of triangles in order, so each bucket holds its corners
+// ascending, right where its points' rings go; then each bucket's rings
+// are counted and filled from its own corners on one thread.
+void buildRings(MeshTopology& topology)
+{
+    const uint32_t points = topology.vertexCount;
+    const size_t triangles = topology.vertexOf.size() / 3;
+    int shift = kLeastBucketBits;
+    while ((uint64_t(points) >> shift) >= kMostBuckets)
+        ++shift;
+    const size_t buckets = size_t(uint64_t(points) >> shift) + 1;
+    const auto bucketOf = [shift](uint32_t point) { return size_t(point >> shift); };
+    const auto firstPointOf = [&](size_t bucket) { return uint32_t(std::min<uint64_t>(points, uint64_t(bucket) << shift)); };
+    const size_t chunks = (triangles + kRingChunk - 1) / kRingChunk;
+    // Per chunk and bucket: its corners there, then where the first of them goes.
+    std::vector<uint32_t> place(chunks * buckets, 0);
+    parallelFor(triangles, kRingChunk, [&](size_t begin, size_t end) {
+        uint32_t* counts = &place[begin / kRingChunk * buckets];
+        for (size_t t = begin; t < end; ++t) {
+            if (collapsed(topology, t))
+                continue;
+            for (int k = 0; k < 3; ++k)
+                ++counts[bucketOf(topology.vertexOf[t * 3 + k])];
+        }
+    });
+    std::vector<uint32_t> bucketStart(buckets + 1);
+    uint32_t placed = 0;
+    for (size_t bucket = 0; bucket < buckets; ++bucket) {
+        bucketStart[bucket] = placed;
+        for (size_t chunk = 0; chunk < chunks; ++chunk) {
+            const uint32_t inChunk = place[chunk * buckets + bucket];
+            place[chunk * buckets + bucket] = placed;
+            placed += inChunk;
+        }
+    }
+    bucketStart[buckets] = placed;
+    sizeForFilling(topology.ring, placed);
+    parallelFor(triangles, kRingChunk, [&](size_t begin, size_t end) {
+        uint32_t* next = &place[begin / kRingChunk * buckets];
+        for (size_t t = begin; t < end; ++t) {
+            if (collapsed(topology, t))
+                continue;
+            for (int k = 0; k < 3; ++k)
+                topology.ring[next[bucketOf(topology.vertexOf[t * 3 + k])]++] = uint32_t(t * 3 + k);
+        }
+    });
+    std::vector<uint32_t>().swap(place);
+
+    topology.ringStart.resize(size_t(points) + 1);
+    parallelFor(buckets, 1, [&](size_t begin, size_t end) {
+        std::vector<uint32_t> held, fill;
+        for (size_t bucket = begin; bucket < end; ++bucket) {
+            const uint32_t first = firstPointOf(bucket), last = firstPointOf(bucket + 1);
+            held.assign(topology.ring.begin() + bucketStart[bucket], topology.ring.begin() + bucketStart[bucket + 1]);
+            fill.assign(size_t(last - first) + 1, 0);
+            for (const uint32_t corner : held)
+                ++fill[topology.vertexOf[corner] - first + 1];
+            fill[0] = bucketStart[bucket];
+            for (size_t i = 1; i < fill.size(); ++i)
+                fill[i] += fill[i - 1];
+            std::copy(fill.begin(), fill.end() - 1, topology.ringStart.begin() + first);
+            for (const uint32_t corner : held)
+                topology.ring[fill[topology.vertexOf[corner] - first]++] = corner;
+        }
+    });
+    topology.ringStart[points] = placed;
+}
+
 }  // namespace
 
 MeshTopology buildTopology(const Triangles& model, bool distinctPositions)
@@ -49,48 +127,21 @@ MeshTopology buildTopology(const Triangles& model, bool distinctPositions)
     MeshTopology topology;
     const size_t corners = model.corners.size();
     uint32_t points = 0;
+    sizeForFilling(topology.vertexOf, corners);
     if (distinctPositions) {
-        topology.vertexOf = model.corners;
+        parallelFor(corners, kChunk, [&](size_t begin, size_t end) {
+            std::copy(model.corners.begin() + begin, model.corners.begin() + end, topology.vertexOf.begin() + begin);
+        });
         points = uint32_t(model.positions.size());
     } else {
         const std::vector<uint32_t> pointOf = weldVertices(model.positions, points);
-        topology.vertexOf.resize(corners);
         parallelFor(corners, kChunk, [&](size_t begin, size_t end) {
             for (size_t c = begin; c < end; ++c)
                 topology.vertexOf[c] = pointOf[model.corners[c]];
         });
     }
     topology.vertexCount = points;
-
-    const size_t triangles = corners / 3;
-    topology.ringStart.assign(size_t(points) + 1, 0);
-    uint32_t* counts = topology.ringStart.data() + 1;
-    parallelFor(triangles, kChunk, [&](size_t begin, size_t end) {
-        for (size_t t = begin; t < end; ++t) {
-            if (collapsed(topology, t))
-                continue;
-            for (int k = 0; k < 3; ++k)
-                __atomic_fetch_add(&counts[topology.vertexOf[t * 3 + k]], 1u, __ATOMIC_RELAXED);
-        }
-    });
-    for (size_t v = 0; v < points; ++v)
-        topology.ringStart[v + 1] += topology.ringStart[v];
-    topology.ring.resize(topology.ringStart[points]);
-    std::vector<uint32_t> fill(topology.ringStart.begin(), topology.ringStart.end() - 1);
-    parallelFor(triangles, kChunk, [&](size_t begin, size_t end) {
-        for (size_t t = begin; t < end; ++t) {
-            if (collapsed(topology, t))
-                continue;
-            for (int k = 0; k < 3; ++k)
-                topology.ring[__atomic_fetch_add(&fill[topology.vertexOf[t * 3 + k]], 1u, __ATOMIC_RELAXED)] =
-                    uint32_t(t * 3 + k);
-        }
-    });
-    // Threads filled each ring in the order they came; ascending is the same every time.
-    parallelFor(points, kChunk, [&](size_t begin, size_t end) {
-        for (size_t v = begin; v < end; ++v)
-            std::sort(topology.ring.begin() + topology.ringStart[v], topology.ring.begin() + topology.ringStart[v + 1]);
-    });
+    buildRings(topology);
     return topology;
 }
 
