@@ -46,7 +46,8 @@ void shortRingNeighbours(const uint32_t* ring, uint32_t count, const uint32_t* a
         same &= ~(1u << i);
         const uint32_t others = same | opposite;
         const uint32_t j = uint32_t(__builtin_ctz(others | 1u << kShortRing));
-        neighbours[ring[i]] = __builtin_popcount(others) == 1 ? ring[j] / 3 | (same ? kSameDirectionBit : 0) : kNoNeighbour;
+        const bool one = others != 0 && (others & (others - 1)) == 0;
+        neighbours[ring[i]] = one ? ring[j] / 3 | (same ? kSameDirectionBit : 0) : kNoNeighbour;
     }
 }
 
