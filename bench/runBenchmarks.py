@@ -434,11 +434,14 @@ class Bench:
                 for round_number in range(self.conversion_rounds):
                     order = list(commands) if round_number % 2 == 0 else list(reversed(commands))
                     for name in order:
+                        # Each command writes into a folder of no earlier
+                        # output, with none of the others' writes pending.
+                        clear_conversion_outputs(out)
                         took, peak, tree_peak = self.run_measured(commands[name])
                         times[name].append(took)
                         if name == "sngtool":
                             tree.append((tree_peak, peak))
-                output = sum(os.path.getsize(os.path.join(out, f)) for f in MESH_FILES)
+                            output = sum(os.path.getsize(os.path.join(out, f)) for f in MESH_FILES)
                 measured = statistics.median(times["sngtool"])
                 log(f"conversion {label}, {cores} cores: " +
                     ", ".join(f"{name} {statistics.median(t):.2f} s" for name, t in times.items()))
@@ -550,6 +553,20 @@ def tree_resident(pid):
         except (FileNotFoundError, ProcessLookupError, ValueError):
             continue
     return total
+
+
+def clear_conversion_outputs(out):
+    """Removes what the conversion commands wrote into `out`: replacing a
+    file costs the freeing of its old blocks, which on a disk mounted with
+    discard waits for the device, longer the more of the file was written
+    back (6 ms to 290 ms for the same 16M output), so it is measured on its
+    own (docs/benchmarks.md) rather than in every round."""
+    for name in MESH_FILES + ("model.stl",):
+        for folder in (out, os.path.join(out, "floor")):
+            try:
+                os.remove(os.path.join(folder, name))
+            except FileNotFoundError:
+                pass
 
 
 def conversion_goal(cores, size, ratio):
