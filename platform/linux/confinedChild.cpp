@@ -509,6 +509,10 @@ ChildOutcome runConfined(const ChildJob& job, const std::vector<std::string>& ar
     int link[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link) != 0)
         throw std::runtime_error(std::string("cannot link to a child process: ") + std::strerror(errno));
+    // Room for a few MB on their way, so the child goes on making the next
+    // piece while the parent takes the last (the system may give less).
+    const int room = 4 << 20;
+    ::setsockopt(link[1], SOL_SOCKET, SO_SNDBUF, &room, sizeof(room));
     const pid_t parent = ::getpid();
     const pid_t id = ::fork();
     if (id == 0) {
