@@ -1,7 +1,8 @@
 // Binary files a piece at a time, pieces read and decoded side by side,
-// ascii ones token by token as assimp's STL reader goes. Corners at bit-identical positions become one record: a
-// binary file's once all are read, welded from all cores; an ascii file's
-// as they come, through a hash table that grows with them.
+// ascii ones token by token as assimp's STL reader goes. Corners at
+// bit-identical positions become one record: a binary file's once all are
+// read, welded from all cores; an ascii file's as they come, through a hash
+// table that grows with them.
 #include "tools/sngtool/convert/readStl.h"
 
 #include <algorithm>
