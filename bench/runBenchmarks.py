@@ -559,7 +559,8 @@ def clear_conversion_outputs(out):
     """Removes what the conversion commands wrote into `out`: replacing a
     file costs the freeing of its old blocks, which on a disk mounted with
     discard waits for the device, longer the more of the file was written
-    back (6 ms to 290 ms for the same 16M output), so it is measured on its
+    back (a rename over the 4M sphere's vertices took 6 ms while the old
+    file was in memory, 60 ms once it was on disk), so it is measured on its
     own (docs/benchmarks.md) rather than in every round."""
     for name in MESH_FILES + ("model.stl",):
         for folder in (out, os.path.join(out, "floor")):
