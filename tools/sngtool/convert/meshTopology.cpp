@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "tools/sngtool/convert/chunkedPlaces.h"
 #include "tools/sngtool/convert/parallelFor.h"
 #include "tools/sngtool/convert/sizeForFilling.h"
 #include "tools/sngtool/convert/weldPositions.h"
@@ -78,17 +79,8 @@ void buildRings(MeshTopology& topology)
                 ++counts[bucketOf(topology.vertexOf[t * 3 + k])];
         }
     });
-    std::vector<uint32_t> bucketStart(buckets + 1);
-    uint32_t placed = 0;
-    for (size_t bucket = 0; bucket < buckets; ++bucket) {
-        bucketStart[bucket] = placed;
-        for (size_t chunk = 0; chunk < chunks; ++chunk) {
-            const uint32_t inChunk = place[chunk * buckets + bucket];
-            place[chunk * buckets + bucket] = placed;
-            placed += inChunk;
-        }
-    }
-    bucketStart[buckets] = placed;
+    const std::vector<uint32_t> bucketStart = placeByChunk(place, chunks, buckets);
+    const uint32_t placed = bucketStart[buckets];
     sizeForFilling(topology.ring, placed);
     parallelFor(triangles, kRingChunk, [&](size_t begin, size_t end) {
         uint32_t* next = &place[begin / kRingChunk * buckets];

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "tools/sngtool/convert/chunkedPlaces.h"
 #include "tools/sngtool/convert/parallelFor.h"
 #include "tools/sngtool/convert/sizeForFilling.h"
 
@@ -143,17 +144,7 @@ std::vector<uint32_t> lowestByParts(const std::vector<Vector3>& positions)
         for (size_t i = begin; i < end; ++i)
             ++counts[partOf(i)];
     });
-    std::vector<uint32_t> partStart(parts + 1);
-    uint32_t placed = 0;
-    for (size_t part = 0; part < parts; ++part) {
-        partStart[part] = placed;
-        for (size_t chunk = 0; chunk < chunks; ++chunk) {
-            const uint32_t inChunk = place[chunk * parts + part];
-            place[chunk * parts + part] = placed;
-            placed += inChunk;
-        }
-    }
-    partStart[parts] = placed;
+    const std::vector<uint32_t> partStart = placeByChunk(place, chunks, parts);
     std::vector<uint32_t> sorted(count);
     parallelFor(count, kCornerChunk, [&](size_t begin, size_t end) {
         uint32_t* next = &place[begin / kCornerChunk * parts];
